@@ -1,0 +1,4 @@
+#pragma once
+
+// The user and constant macro tables.
+struct MacroTables {};

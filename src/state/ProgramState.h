@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "device/DeviceState.h"
+#include "macro/MacroTables.h"
+#include "settings/ProfileSettings.h"
+#include "state/Relaxed.h"
+#include "ui/model/SkinState.h"
+
+// The one record of the program's state. The application owns a single
+// instance and passes it by reference; tests build their own.
+struct ProgramState {
+    // Paths, all set once at start-up; no trailing separator.
+    std::string programDir;
+    std::string configPath;       // programDir + "/config.ini"
+    std::string skinsDir;         // programDir + "/skins"
+    std::string macroLibraryPath; // programDir + "/Macro_EN.dat" or "/Macro_CN.dat"
+
+    Relaxed<int32_t> profileNumber{0}; // CurConfig
+    Relaxed<int32_t> language{0};      // 0 Chinese, 1 English (low 8 bits of VER_SEL)
+    Relaxed<bool> devicePresent{false};
+
+    ProfileSettings profile; // the active profile
+    DeviceState device;      // handles, report buffer, request flags, derived apply state
+    MacroTables macros;      // user and constant macros
+    SkinState skin;          // layouts, function names, outlines
+};
+
+// Fills the path fields from the program's directory and language.
+void SetProgramPaths(ProgramState& state, const std::string& programDir);
+std::string MacroLibraryPathFor(const std::string& programDir, int language);

@@ -1,0 +1,168 @@
+#include "ui/model/Layout.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+#include "platform/Prompts.h"
+#include "settings/IniStore.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+constexpr std::string_view kPositions = "BUTTONPOS";
+constexpr std::string_view kFunctionNames = "FUN_STRING";
+constexpr std::string_view kEdit = "EDIT";
+constexpr std::string_view kMacroDisplay = "MACRODISPLAY";
+
+int32_t Saturate(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+void ShowMessage(const LayoutReporter& reporter, std::string_view text) {
+    reporter.prompts.ShowMessage(std::string(kLayoutMessageTitle), std::string(text));
+}
+
+// Reads keys 0..N-1 of BUTTONPOS into the table.
+template <std::size_t N>
+bool LoadPositions(const std::string& file, std::array<LayoutEntry, N>& table,
+                   const LayoutReporter& reporter) {
+    for (std::size_t k = 0; k < N; ++k) {
+        auto fields = ReadLayoutValue(file, kPositions, static_cast<int>(k), reporter);
+        if (!fields)
+            return false;
+        LayoutEntry& e = table[k];
+        e.x = LayoutInt((*fields)[1]);
+        e.y = LayoutInt((*fields)[2]);
+        e.width = LayoutInt((*fields)[3]);
+        e.height = LayoutInt((*fields)[4]);
+        e.caption = std::move((*fields)[5]);
+    }
+    return true;
+}
+
+bool LoadControlRect(const std::string& file, std::string_view section, int key, ControlRect& rect,
+                     const LayoutReporter& reporter) {
+    auto fields = ReadLayoutValue(file, section, key, reporter);
+    if (!fields)
+        return false;
+    const int32_t x = LayoutInt((*fields)[1]);
+    const int32_t y = LayoutInt((*fields)[2]);
+    // Right and bottom saturate rather than wrap for absurd hand-edited sizes.
+    rect = {x, y, Saturate(int64_t{x} + LayoutInt((*fields)[3])),
+            Saturate(int64_t{y} + LayoutInt((*fields)[4]))};
+    return true;
+}
+
+} // namespace
+
+std::string LayoutFilePath(const std::string& skinsDir, int language, LayoutFile file) {
+    const bool english = language != 0;
+    const char* name = "";
+    switch (file) {
+    case LayoutFile::Main:
+        name = english ? "/INI_EN/skin_main_en.ini" : "/INI_CN/skin_main.ini";
+        break;
+    case LayoutFile::Color:
+        name = english ? "/INI_EN/skin_color_en.ini" : "/INI_CN/skin_color.ini";
+        break;
+    case LayoutFile::Advanced:
+        name = english ? "/INI_EN/skin_advance_en.ini" : "/INI_CN/skin_advance.ini";
+        break;
+    case LayoutFile::Warning:
+        name = english ? "/INI_EN/LBWarning_en.ini" : "/INI_CN/LBWarning.ini";
+        break;
+    }
+    return skinsDir + name;
+}
+
+int32_t LayoutInt(std::string_view text) {
+    std::size_t i = 0;
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (i < text.size() && blank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    constexpr int64_t kCap = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(value * 10 + (text[i] - '0'), kCap);
+    return Saturate(negative ? -value : value);
+}
+
+LayoutFields SplitLayoutValue(std::string_view value) {
+    LayoutFields fields;
+    std::size_t start = 0;
+    for (int f = 0; f < kLayoutFieldCount - 1; ++f) {
+        const std::size_t comma = value.find(',', start);
+        if (comma == std::string_view::npos) {
+            fields[f] = std::string(value.substr(start));
+            return fields;
+        }
+        fields[f] = std::string(value.substr(start, comma - start));
+        start = comma + 1;
+    }
+    fields[kLayoutFieldCount - 1] = std::string(value.substr(start));
+    return fields;
+}
+
+std::optional<LayoutFields> ReadLayoutValue(const std::string& file, std::string_view section,
+                                            int key, const LayoutReporter& reporter) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        ShowMessage(reporter, kLayoutMissingMessage);
+        if (reporter.exitDriver)
+            reporter.exitDriver();
+        return std::nullopt;
+    }
+    const std::string value =
+        ini::ReadString(file, section, std::to_string(key), kLayoutValueLimit);
+    if (std::count(value.begin(), value.end(), ',') > kLayoutFieldCount - 1)
+        ShowMessage(reporter, kLayoutMalformedMessage);
+    return SplitLayoutValue(value);
+}
+
+bool LoadMainLayout(ProgramState& state, const LayoutReporter& reporter) {
+    const std::string file = LayoutFilePath(state.skinsDir, state.language, LayoutFile::Main);
+    if (!LoadPositions(file, state.skin.mainLayout, reporter))
+        return false;
+    for (int k = kFirstFunctionNameKey; k <= kLastFunctionNameKey; ++k) {
+        auto fields = ReadLayoutValue(file, kFunctionNames, k, reporter);
+        if (!fields)
+            return false;
+        state.skin.functionNames[k] = std::move((*fields)[0]);
+    }
+    return true;
+}
+
+bool LoadColorLayout(ProgramState& state, const LayoutReporter& reporter) {
+    return LoadPositions(LayoutFilePath(state.skinsDir, state.language, LayoutFile::Color),
+                         state.skin.colorLayout, reporter);
+}
+
+bool LoadAdvancedLayout(ProgramState& state, const LayoutReporter& reporter) {
+    const std::string file = LayoutFilePath(state.skinsDir, state.language, LayoutFile::Advanced);
+    SkinState& skin = state.skin;
+    return LoadPositions(file, skin.advancedLayout, reporter) &&
+           LoadControlRect(file, kEdit, 3, skin.repeatFieldRect, reporter) &&
+           LoadControlRect(file, kEdit, 4, skin.nameFieldRect, reporter) &&
+           LoadControlRect(file, kMacroDisplay, 1, skin.macroListRect, reporter) &&
+           LoadControlRect(file, kMacroDisplay, 2, skin.eventListRect, reporter);
+}
+
+bool LoadWarningLayout(ProgramState& state, const LayoutReporter& reporter) {
+    return LoadPositions(LayoutFilePath(state.skinsDir, state.language, LayoutFile::Warning),
+                         state.skin.warningLayout, reporter);
+}
+
+bool LoadSkinLayouts(ProgramState& state, const LayoutReporter& reporter) {
+    return LoadMainLayout(state, reporter) && LoadColorLayout(state, reporter) &&
+           LoadAdvancedLayout(state, reporter) && LoadWarningLayout(state, reporter);
+}
+
+const std::string& FunctionNameAt(const FunctionNames& names, int64_t code) {
+    static const std::string kNone;
+    return code >= 0 && code < kFunctionNameCount ? names[static_cast<std::size_t>(code)] : kNone;
+}

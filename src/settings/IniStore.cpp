@@ -1,0 +1,568 @@
+#include "settings/IniStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <mutex>
+
+namespace ini {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// ---------------------------------------------------------------- text rules
+// The parser works on UTF-8 bytes (char) or on UTF-16 code units (char16_t);
+// only ASCII matters to the syntax, so both go through the same templates.
+
+template <class C>
+using View = std::basic_string_view<C>;
+
+template <class C>
+constexpr bool IsBlank(C c) {
+    return c == C(' ') || c == C('\t') || c == C('\r');
+}
+
+template <class C>
+constexpr C Fold(C c) {
+    return c >= C('A') && c <= C('Z') ? C(c + ('a' - 'A')) : c;
+}
+
+template <class C>
+View<C> Trim(View<C> s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+template <class C>
+bool SameName(View<C> a, View<C> b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return true;
+}
+
+enum class Kind { Blank, Comment, Header, Entry, Other };
+
+template <class C>
+struct Line {
+    Kind kind = Kind::Blank;
+    View<C> name;               // section of a header, key of an entry
+    std::size_t valueBegin = 0; // entry: the trimmed value, as offsets into the text
+    std::size_t valueEnd = 0;
+    std::size_t next = 0;       // where the following line starts
+    bool terminated = false;    // ends with a line feed
+};
+
+template <class C>
+Line<C> ParseLine(View<C> text, std::size_t pos) {
+    Line<C> l;
+    const std::size_t lf = text.find(C('\n'), pos);
+    const std::size_t end = lf == npos ? text.size() : lf;
+    l.terminated = lf != npos;
+    l.next = l.terminated ? lf + 1 : text.size();
+
+    std::size_t b = pos;
+    while (b < end && IsBlank(text[b]))
+        ++b;
+    if (b == end)
+        return l;
+    const View<C> rest = text.substr(b, end - b);
+    if (rest[0] == C(';')) {
+        l.kind = Kind::Comment;
+    } else if (rest[0] == C('[')) {
+        l.kind = Kind::Header;
+        const std::size_t close = rest.find(C(']'));
+        l.name = Trim(rest.substr(1, close == npos ? npos : close - 1));
+    } else if (const std::size_t eq = rest.find(C('=')); eq != npos) {
+        l.kind = Kind::Entry;
+        l.name = Trim(rest.substr(0, eq));
+        std::size_t vb = b + eq + 1, ve = end;
+        while (vb < ve && IsBlank(text[vb]))
+            ++vb;
+        while (ve > vb && IsBlank(text[ve - 1]))
+            --ve;
+        l.valueBegin = vb;
+        l.valueEnd = ve;
+    } else {
+        l.kind = Kind::Other;
+    }
+    return l;
+}
+
+// Where a key is, or where it would go.
+template <class C>
+struct Place {
+    bool section = false;
+    bool key = false;
+    std::size_t valueBegin = 0, valueEnd = 0; // key found
+    std::size_t insertAt = 0;                 // section found, key missing
+    bool needEol = false;                     // the line before insertAt has no line ending
+};
+
+// Body start of the first section called `section`, or npos.
+template <class C>
+std::size_t FindSection(View<C> text, View<C> section) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Line<C> l = ParseLine(text, pos);
+        if (l.kind == Kind::Header && SameName(l.name, section))
+            return l.next;
+        pos = l.next;
+    }
+    return npos;
+}
+
+// Looks for `key` in the section body that starts at `body`.
+template <class C>
+Place<C> FindKey(View<C> text, std::size_t body, View<C> key) {
+    Place<C> p;
+    p.section = true;
+    p.insertAt = body;
+    p.needEol = body == text.size() && !text.empty() && text.back() != C('\n');
+    for (std::size_t pos = body; pos < text.size();) {
+        const Line<C> l = ParseLine(text, pos);
+        if (l.kind == Kind::Header)
+            break;
+        if (l.kind == Kind::Entry && SameName(l.name, key)) {
+            p.key = true;
+            p.valueBegin = l.valueBegin;
+            p.valueEnd = l.valueEnd;
+            return p;
+        }
+        if (l.kind == Kind::Entry || l.kind == Kind::Other) {
+            p.insertAt = l.next;
+            p.needEol = !l.terminated;
+        }
+        pos = l.next;
+    }
+    return p;
+}
+
+// The line ending of the first line; LF when there is none.
+template <class C>
+std::basic_string<C> EolOf(View<C> text) {
+    const std::size_t lf = text.find(C('\n'));
+    if (lf != npos && lf > 0 && text[lf - 1] == C('\r'))
+        return {C('\r'), C('\n')};
+    return {C('\n')};
+}
+
+// Whether the last line of a non-empty text is blank.
+template <class C>
+bool EndsWithBlankLine(View<C> text) {
+    std::size_t end = text.size();
+    if (text.back() == C('\n'))
+        --end;
+    const std::size_t prevLf = end == 0 ? npos : text.rfind(C('\n'), end - 1);
+    const std::size_t begin = prevLf == npos ? 0 : prevLf + 1;
+    return Trim(text.substr(begin, end - begin)).empty();
+}
+
+template <class C>
+void ApplyOne(std::basic_string<C>& text, View<C> section, View<C> key, View<C> value) {
+    const View<C> t = text;
+    const std::size_t body = FindSection(t, section);
+    if (body != npos) {
+        const Place<C> p = FindKey(t, body, key);
+        if (p.key) {
+            text.replace(p.valueBegin, p.valueEnd - p.valueBegin, value);
+            return;
+        }
+        std::basic_string<C> line;
+        const auto eol = EolOf(t);
+        if (p.needEol)
+            line += eol;
+        line.append(key).append(1, C('=')).append(value).append(eol);
+        text.insert(p.insertAt, line);
+        return;
+    }
+    const auto eol = EolOf(t);
+    std::basic_string<C> add;
+    if (!text.empty()) {
+        if (text.back() != C('\n'))
+            add += eol;
+        if (!EndsWithBlankLine(t))
+            add += eol;
+    }
+    add.append(1, C('[')).append(section).append(1, C(']')).append(eol);
+    add.append(key).append(1, C('=')).append(value).append(eol);
+    text += add;
+}
+
+// ---------------------------------------------------------------- encodings
+
+bool HasUtf16Bom(std::string_view b) {
+    return b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0xFF &&
+           static_cast<unsigned char>(b[1]) == 0xFE;
+}
+
+std::size_t Utf8BomLength(std::string_view b) {
+    return b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+}
+
+std::u16string Utf16FromLe(std::string_view b) {
+    std::u16string out(b.size() / 2, u'\0');
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(b[2 * i]) |
+                                       static_cast<unsigned char>(b[2 * i + 1]) << 8);
+    return out;
+}
+
+void AppendLe(std::string& out, std::u16string_view units) {
+    for (char16_t u : units) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | cp >> 6));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | cp >> 12));
+        out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | cp >> 18));
+        out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// UTF-16 -> UTF-8, at most `limit` characters; a lone surrogate becomes U+FFFD.
+std::string Utf8FromUtf16(std::u16string_view s, std::size_t limit) {
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size() && chars < limit; ++chars) {
+        const char16_t u = s[i++];
+        if (IsHighSurrogate(u) && i < s.size() && IsLowSurrogate(s[i])) {
+            AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (s[i++] - 0xDC00));
+        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+// UTF-8 -> UTF-16; bytes that do not form a character become U+FFFD.
+std::u16string Utf16FromUtf8(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        char32_t cp = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+        bool ok = extra >= 0 && i + extra < s.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            ok = (cc & 0xC0) == 0x80;
+            cp = cp << 6 | (cc & 0x3F);
+        }
+        constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        i += extra + 1;
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+// The first `limit` characters of UTF-8 text. A character is a byte that is
+// not a continuation byte together with the continuation bytes after it, so a
+// well-formed sequence is never split and stray bytes count one each.
+std::string CutUtf8(std::string_view s, std::size_t limit) {
+    std::size_t chars = 0, i = 0;
+    for (; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (chars == limit)
+                break;
+            ++chars;
+        }
+    }
+    return std::string(s.substr(0, i));
+}
+
+// ---------------------------------------------------------------- files
+
+// Every file gets one mutex, found by its resolved path, kept for the run.
+std::mutex& LockFor(const std::string& target) {
+    static std::mutex registryLock;
+    static std::unordered_map<std::string, std::unique_ptr<std::mutex>> locks;
+    std::lock_guard<std::mutex> guard(registryLock);
+    auto& m = locks[target];
+    if (!m)
+        m = std::make_unique<std::mutex>();
+    return *m;
+}
+
+// The file really meant: absolute, with symbolic links followed, so that a
+// write through a link replaces the file it points to rather than the link.
+std::string Resolve(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(file, ec);
+    return ec || p.empty() ? file : p.string();
+}
+
+enum class Got { Ok, Missing, Failed };
+
+Got ReadAll(const std::string& path, std::string& out, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Got::Missing : Got::Failed;
+    Got result = Got::Ok;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result = Got::Failed;
+    } else {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t have = 0;
+        for (;;) {
+            if (have == out.size())
+                out.resize(have + 4096 + have / 2); // the file grew meanwhile
+            const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                result = Got::Failed;
+                break;
+            }
+            if (n == 0)
+                break;
+            have += static_cast<std::size_t>(n);
+        }
+        out.resize(have);
+    }
+    ::close(fd);
+    return result;
+}
+
+bool Writable(const std::string& path, const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Replaces `path` by `bytes` through a temporary file in the same folder that
+// is flushed to disk before it is renamed over the old file, so a crash at
+// any moment leaves either the old or the new file. `old` holds the old
+// file's status (permissions are kept), or null when there is none.
+bool ReplaceFile(const std::string& path, std::string_view bytes, const struct stat* old) {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path target(path);
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmp = dir + "/." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+              std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes);
+    if (ok && old)
+        ok = ::fchmod(fd, old->st_mode & 07777) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool ValidName(std::string_view name, char forbidden) {
+    return name.find_first_of("\r\n") == npos && name.find(forbidden) == npos;
+}
+
+bool ValidEntry(const KeyValue& e) {
+    const std::string_view key = Trim<char>(e.key);
+    return !key.empty() && key[0] != '[' && key[0] != ';' && ValidName(key, '=') &&
+           e.value.find_first_of("\r\n") == npos;
+}
+
+template <class C>
+void ApplyAll(std::basic_string<C>& text, View<C> section, std::span<const KeyValue> entries,
+              auto convert) {
+    for (const KeyValue& e : entries) {
+        const auto key = convert(Trim<char>(e.key));
+        const auto value = convert(e.value);
+        ApplyOne<C>(text, section, key, value);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- public
+
+int32_t ParseInt(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    // Accumulate the magnitude; past int32's range it is clamped.
+    constexpr int64_t cap = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        v = std::min(cap, v * 10 + (s[i] - '0'));
+    if (negative)
+        return static_cast<int32_t>(-v);
+    return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
+}
+
+std::string ApplyWrites(std::string_view bytes, std::string_view section,
+                        std::span<const KeyValue> entries) {
+    const std::string_view name = Trim<char>(section);
+    if (HasUtf16Bom(bytes)) {
+        std::u16string text = Utf16FromLe(bytes.substr(2));
+        ApplyAll<char16_t>(text, Utf16FromUtf8(name), entries,
+                           [](std::string_view s) { return Utf16FromUtf8(s); });
+        std::string out(bytes.substr(0, 2));
+        AppendLe(out, text);
+        if (bytes.size() % 2 != 0)
+            out.push_back(bytes.back()); // a stray last byte stays last
+        return out;
+    }
+    const std::size_t bom = Utf8BomLength(bytes);
+    std::string text(bytes.substr(bom));
+    ApplyAll<char>(text, name, entries, [](std::string_view s) { return s; });
+    return std::string(bytes.substr(0, bom)) + text;
+}
+
+bool WriteStrings(const std::string& file, std::string_view section,
+                  std::span<const KeyValue> entries) {
+    if (file.empty() || !ValidName(section, ']'))
+        return false;
+    for (const KeyValue& e : entries)
+        if (!ValidEntry(e))
+            return false;
+    const std::string target = Resolve(file);
+    std::lock_guard<std::mutex> guard(LockFor(target));
+    std::string bytes;
+    struct stat st {};
+    const Got got = ReadAll(target, bytes, st);
+    if (got == Got::Failed || (got == Got::Ok && !Writable(target, st)))
+        return false;
+    const std::string out = ApplyWrites(bytes, section, entries);
+    if (got == Got::Ok && out == bytes)
+        return true;
+    return ReplaceFile(target, out, got == Got::Ok ? &st : nullptr);
+}
+
+bool WriteString(const std::string& file, std::string_view section, std::string_view key,
+                 std::string_view value) {
+    const KeyValue e{std::string(key), std::string(value)};
+    return WriteStrings(file, section, std::span<const KeyValue>(&e, 1));
+}
+
+bool WriteInt(const std::string& file, std::string_view section, std::string_view key,
+              int32_t value) {
+    return WriteString(file, section, key, std::to_string(value));
+}
+
+std::string ReadString(const std::string& file, std::string_view section, std::string_view key,
+                       std::size_t limit) {
+    return Snapshot::Load(file).ReadString(section, key, limit);
+}
+
+int32_t ReadInt(const std::string& file, std::string_view section, std::string_view key,
+                std::size_t limit) {
+    return ParseInt(ReadString(file, section, key, limit));
+}
+
+Snapshot Snapshot::Load(const std::string& file) {
+    std::string bytes;
+    if (!file.empty()) {
+        const std::string target = Resolve(file);
+        std::lock_guard<std::mutex> guard(LockFor(target));
+        struct stat st {};
+        if (ReadAll(target, bytes, st) != Got::Ok)
+            bytes.clear();
+    }
+    return FromBytes(std::move(bytes));
+}
+
+Snapshot Snapshot::FromBytes(std::string bytes) {
+    Snapshot s;
+    if (HasUtf16Bom(bytes)) {
+        s.isWide_ = true;
+        s.wide_ = Utf16FromLe(std::string_view(bytes).substr(2));
+    } else {
+        bytes.erase(0, Utf8BomLength(bytes));
+        s.narrow_ = std::move(bytes);
+    }
+    return s;
+}
+
+std::string Snapshot::ReadString(std::string_view section, std::string_view key,
+                                 std::size_t limit) {
+    section = Trim<char>(section);
+    key = Trim<char>(key);
+    std::string folded(section);
+    for (char& c : folded)
+        c = Fold(c);
+    auto found = sections_.find(folded);
+    if (found == sections_.end()) {
+        const std::size_t body = isWide_ ? FindSection<char16_t>(wide_, Utf16FromUtf8(section))
+                                         : FindSection<char>(narrow_, section);
+        found = sections_.emplace(std::move(folded), body).first;
+    }
+    if (found->second == npos || limit == 0)
+        return {};
+    if (isWide_) {
+        const std::u16string_view text = wide_;
+        const auto p = FindKey<char16_t>(text, found->second, Utf16FromUtf8(key));
+        return p.key ? Utf8FromUtf16(text.substr(p.valueBegin, p.valueEnd - p.valueBegin), limit)
+                     : std::string();
+    }
+    const std::string_view text = narrow_;
+    const auto p = FindKey<char>(text, found->second, key);
+    return p.key ? CutUtf8(text.substr(p.valueBegin, p.valueEnd - p.valueBegin), limit)
+                 : std::string();
+}
+
+int32_t Snapshot::ReadInt(std::string_view section, std::string_view key, std::size_t limit) {
+    return ParseInt(ReadString(section, key, limit));
+}
+
+} // namespace ini

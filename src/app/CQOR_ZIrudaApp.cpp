@@ -2,7 +2,66 @@
 
 #include <QApplication>
 
-int RunVornel(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+#include "app/CQOR_ZIrudaDlg.h"
+#include "app/SingleInstance.h"
+#include "app/Startup.h"
+#include "device/hid/HidServices.h"
+#include "platform/NullPointerSettings.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/QtPrompts.h"
+
+namespace {
+
+class NoLauncher : public ProgramLauncher {
+public:
+    void Start(const std::string&) override {}
+};
+
+} // namespace
+
+AppServices WithSystemServices(AppServices services) {
+    if (!services.pointer)
+        services.pointer = std::make_unique<NullPointerSettings>();
+    if (!services.prompts)
+        services.prompts = std::make_unique<QtPrompts>();
+    if (!services.launcher)
+        services.launcher = std::make_unique<NoLauncher>();
+    return services;
+}
+
+CQOR_ZIrudaApp::CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServices services)
+    : runtimeDir_(std::move(runtimeDir)), services_(WithSystemServices(std::move(services))) {
+    SetProgramPaths(state_, programDir.toStdString());
+}
+
+CQOR_ZIrudaApp::~CQOR_ZIrudaApp() = default;
+
+int CQOR_ZIrudaApp::Run() {
+    SingleInstance instance(runtimeDir_);
+    if (!instance.BecomePrimary()) {
+        // Another start is running: bring its window back and end, touching nothing.
+        instance.AskPrimaryToShow();
+        return 0;
+    }
+
+    CQOR_ZIrudaDlg window;
+    AppContext ctx{state_, services_.hid.get(), *services_.pointer, *services_.prompts,
+                   *services_.launcher, &window, {}, false};
+    window.SetCloseHandler([&window] { window.hide(); });
+    instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
+
+    if (!InitMainWindow(ctx))
+        return 0;
+    window.show();
+    return QApplication::exec();
+}
+
+int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid) {
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    AppServices services;
+    services.hid = std::move(hid);
+    CQOR_ZIrudaApp app(QCoreApplication::applicationDirPath(), UserRuntimeDir(),
+                       std::move(services));
+    return app.Run();
 }

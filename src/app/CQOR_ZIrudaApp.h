@@ -1,4 +1,42 @@
 #pragma once
+#include <QString>
+#include <memory>
 
-// Runs the program: single instance, main window, start-up and the event loop.
-int RunVornel(int argc, char** argv);
+#include "state/ProgramState.h"
+
+class HidServices;
+class PointerSettings;
+class ProgramLauncher;
+class Prompts;
+
+// The system services the program runs on; tests and the demo replace them.
+struct AppServices {
+    std::unique_ptr<HidServices> hid; // none: the mouse is never found
+    std::unique_ptr<PointerSettings> pointer;
+    std::unique_ptr<Prompts> prompts;
+    std::unique_ptr<ProgramLauncher> launcher;
+};
+
+// The application: one running program per user, the main window, start-up
+// and the event loop. Needs a QApplication.
+class CQOR_ZIrudaApp {
+public:
+    CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServices services);
+    ~CQOR_ZIrudaApp();
+
+    // Runs the program to its end; the process's exit status.
+    int Run();
+
+    ProgramState& State() { return state_; }
+
+private:
+    QString runtimeDir_;
+    AppServices services_;
+    ProgramState state_;
+};
+
+// Fills in the real services for every one not given (but the mouse's link).
+AppServices WithSystemServices(AppServices services);
+
+// The process entry: real system services, with `hid` as the mouse's link.
+int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid);

@@ -1,0 +1,40 @@
+#pragma once
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// One running program per user. The first start holds a lock file and listens
+// on a local socket, both in the user's runtime folder; a later start finds the
+// lock held, asks the running program to show its window, and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(QString runtimeDir, QString name = QStringLiteral("CQOR_ZIrudaApp"));
+    ~SingleInstance() override;
+
+    // True when this process is now the one running program. A lock left by a
+    // process that no longer runs does not count.
+    bool BecomePrimary();
+
+    // From a later start: asks the running program to show its window.
+    // Returns true when the request was delivered.
+    bool AskPrimaryToShow(int timeoutMs = 1000);
+
+    // Called on the primary when a later start asks for the window.
+    void SetShowRequestHandler(std::function<void()> handler) { onShow_ = std::move(handler); }
+
+private:
+    void OnNewConnection();
+
+    QString lockPath_;
+    QString socketPath_;
+    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QLocalServer> server_;
+    std::function<void()> onShow_;
+};
+
+// The user's runtime folder ($XDG_RUNTIME_DIR), or a per-user folder in /tmp.
+QString UserRuntimeDir();

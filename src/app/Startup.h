@@ -1,0 +1,33 @@
+#pragma once
+#include "ui/Fonts.h"
+
+class CQOR_ZIrudaDlg;
+class HidServices;
+class PointerSettings;
+class ProgramLauncher;
+class Prompts;
+struct ProgramState;
+
+// Everything start-up and the orderly end work on.
+struct AppContext {
+    ProgramState& state;
+    HidServices* hid; // none: the mouse is never found
+    PointerSettings& pointer;
+    Prompts& prompts;
+    ProgramLauncher& launcher;
+    CQOR_ZIrudaDlg* window = nullptr;
+    SkinFonts fonts;
+    bool ended = false; // ExitDriver has run
+};
+
+// The main window's start-up, step by step in its fixed order. Returns false
+// when start-up ended the program (no mouse, a broken skin): the window is
+// then never shown.
+bool InitMainWindow(AppContext& ctx);
+
+// The one orderly end: tray icon away, exit notice to the mouse, neutral
+// pointer speed, then the event loop ends.
+void ExitDriver(AppContext& ctx);
+
+// The plug-in message in the given language.
+std::string PlugInMessage(int language);

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "QtTestApp.h"
+#include "RecordingPrompts.h"
+#include "TempDir.h"
+#include "app/CQOR_ZIrudaApp.h"
+#include "app/CQOR_ZIrudaDlg.h"
+#include "app/SingleInstance.h"
+#include "app/Startup.h"
+#include "platform/PointerSettings.h"
+#include "platform/ProgramLauncher.h"
+
+namespace {
+
+class FakePointer : public PointerSettings {
+public:
+    std::optional<int> speed = 14;
+    std::optional<int> PointerSpeed() override { return speed; }
+    void SetPointerSpeed(int s) override { speed = s; }
+    std::optional<int> WheelLines() override { return std::nullopt; }
+    void SetWheelLines(int) override {}
+};
+
+class NullLauncher : public ProgramLauncher {
+public:
+    void Start(const std::string&) override {}
+};
+
+struct NoMouseCase {
+    const char* config;
+    const char* expectedText;
+};
+
+class NoMouseStartup : public testing::TestWithParam<NoMouseCase> {
+protected:
+    void SetUp() override { TestApp(); }
+    TempDir dir;
+    FakePointer pointer;
+    RecordingPrompts prompts;
+    NullLauncher launcher;
+};
+
+// Without the mouse the plug-in message appears in the settings' language,
+// the pointer speed goes back to neutral, the window never shows and the
+// settings file stays as it was to the byte.
+TEST_P(NoMouseStartup, ShowsThePlugInMessageAndEnds) {
+    const std::string config = dir.Write("config.ini", GetParam().config);
+    ProgramState state;
+    SetProgramPaths(state, dir.path().string());
+    CQOR_ZIrudaDlg window;
+    AppContext ctx{state, nullptr, pointer, prompts, launcher, &window, {}, false};
+
+    EXPECT_FALSE(InitMainWindow(ctx));
+
+    EXPECT_TRUE(ctx.ended);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, GetParam().expectedText);
+    EXPECT_EQ(pointer.speed, 10);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(TempDir::Read(config), GetParam().config);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, NoMouseStartup,
+    testing::Values(
+        NoMouseCase{"[Init]\r\nCurConfig=2\r\nVER_SEL=1\r\n", "Please plug-in【Vornel】USB Mouse"},
+        NoMouseCase{"[Init]\nCurConfig=1\nVER_SEL=0\n", "请插入【Vornel】USB鼠标"},
+        NoMouseCase{"[Init]\nVER_SEL=257\n", "Please plug-in【Vornel】USB Mouse"},
+        NoMouseCase{"", "请插入【Vornel】USB鼠标"}));
+
+TEST(ExitDriverTest, LeavesAnUnreadablePointerSpeedAlone) {
+    TestApp();
+    FakePointer pointer;
+    pointer.speed = std::nullopt;
+    RecordingPrompts prompts;
+    NullLauncher launcher;
+    ProgramState state;
+    AppContext ctx{state, nullptr, pointer, prompts, launcher, nullptr, {}, false};
+    ExitDriver(ctx);
+    EXPECT_TRUE(ctx.ended);
+    EXPECT_FALSE(pointer.speed.has_value());
+}
+
+// A second start while the first runs ends at once and reads or writes no
+// file of the program's folder; the first is asked to show its window.
+TEST(SecondStartTest, EndsWithoutTouchingAnyFile) {
+    TestApp();
+    TempDir programDir, runtime;
+    const std::string config = programDir.Write("config.ini", "[Init]\nCurConfig=3\n");
+    auto first = std::make_unique<SingleInstance>(QString::fromStdString(runtime.path().string()));
+    ASSERT_TRUE(first->BecomePrimary());
+    int shown = 0;
+    first->SetShowRequestHandler([&] { ++shown; });
+
+    auto prompts = std::make_unique<RecordingPrompts>();
+    RecordingPrompts* seen = prompts.get();
+    AppServices services;
+    services.prompts = std::move(prompts);
+    services.pointer = std::make_unique<FakePointer>();
+    CQOR_ZIrudaApp second(QString::fromStdString(programDir.path().string()),
+                          QString::fromStdString(runtime.path().string()), std::move(services));
+    const auto before = std::filesystem::last_write_time(config);
+    EXPECT_EQ(second.Run(), 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return shown == 1; }));
+    EXPECT_TRUE(seen->messages.empty());
+    EXPECT_EQ(second.State().profileNumber, 0); // the settings were never read
+    EXPECT_EQ(std::filesystem::last_write_time(config), before);
+    EXPECT_EQ(TempDir::Read(config), "[Init]\nCurConfig=3\n");
+}
+
+} // namespace

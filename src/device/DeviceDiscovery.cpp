@@ -1,0 +1,77 @@
+#include "device/DeviceDiscovery.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "device/hid/HidServices.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+bool IsVendorCollection(const HidCaps& caps, uint16_t usagePage) {
+    return caps.usagePage == usagePage && caps.usage == kVendorUsage;
+}
+
+// Opens `path` and makes it the handle in `slot`, its length stored first so
+// that a worker that sees the handle also sees the length. A handle that an
+// earlier search left open is closed.
+void Publish(HidServices& hid, std::atomic<HidHandle>& slot, std::atomic<uint32_t>& length,
+             uint32_t newLength, const std::string& path, HidAccess access) {
+    const HidHandle opened = hid.Open(path, access);
+    length.store(newLength, std::memory_order_relaxed);
+    const HidHandle old = slot.exchange(opened, std::memory_order_acq_rel);
+    if (old != kNoHandle)
+        hid.Close(old);
+}
+
+} // namespace
+
+bool FindMouse(ProgramState& state, HidServices& hid) {
+    DeviceState& d = state.device;
+    const auto interfaces = hid.EnumerateInterfaces();
+    const std::size_t count = std::min<std::size_t>(interfaces.size(), kEnumerationCap);
+
+    bool sawMouse = false;
+    bool readAssigned = false;
+    bool writeAssigned = false;
+    for (std::size_t i = 0; i < count && !(readAssigned && writeAssigned); ++i) {
+        if (!interfaces[i]) // a gap: go on with the next index
+            continue;
+        const HidInterface& itf = *interfaces[i];
+        if (!itf.attributes || itf.attributes->vendorId != kMouseVendorId ||
+            itf.attributes->productId != kMouseProductId)
+            continue;
+        sawMouse = true;
+        d.devicePath = itf.path;
+        hid.RegisterForNotices();
+        if (!itf.caps)
+            continue;
+        const HidCaps& caps = *itf.caps;
+        // Reports longer than the buffers are never read or sent: such a
+        // collection is not used.
+        if (IsVendorCollection(caps, kInputUsagePage) &&
+            caps.inputReportByteLength <= kReportBufferSize) {
+            d.inputCaps = caps;
+            Publish(hid, d.readHandle, d.inputReportLength, caps.inputReportByteLength, itf.path,
+                    HidAccess::Read);
+            readAssigned = true;
+        } else if (IsVendorCollection(caps, kFeatureUsagePage) &&
+                   caps.featureReportByteLength <= kReportBufferSize) {
+            d.featureCaps = caps;
+            Publish(hid, d.writeHandle, d.featureReportLength, caps.featureReportByteLength,
+                    itf.path, HidAccess::Write);
+            writeAssigned = true;
+        }
+    }
+    state.devicePresent = sawMouse;
+    return sawMouse;
+}
+
+bool IsMouseInterfacePath(const ProgramState& state, std::string_view path) {
+    const std::string& mine = state.device.devicePath;
+    return !mine.empty() &&
+           std::equal(mine.begin(), mine.end(), path.begin(), path.end(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}

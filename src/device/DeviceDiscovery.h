@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+class HidServices;
+struct ProgramState;
+
+inline constexpr uint16_t kMouseVendorId = 0x18F8;
+inline constexpr uint16_t kMouseProductId = 0x1286;
+inline constexpr uint16_t kInputUsagePage = 0xFF00;   // the mouse's vendor input reports
+inline constexpr uint16_t kFeatureUsagePage = 0xFF01; // the host's feature reports
+inline constexpr uint16_t kVendorUsage = 0x0001;
+inline constexpr int kEnumerationCap = 100; // interface indices 0..99
+
+// Looks for the mouse among the present HID interfaces and opens its input
+// collection for reading and its feature collection for writing. Keeps the
+// path of the last interface of the mouse examined in devicePath and
+// registers for arrival and removal notices. Returns (and stores in
+// devicePresent) whether any interface of the mouse was found; the handles
+// are usable exactly when they are open.
+bool FindMouse(ProgramState& state, HidServices& hid);
+
+// Whether a notice's interface path is the mouse's (devicePath, ignoring
+// case). An empty devicePath matches nothing.
+bool IsMouseInterfacePath(const ProgramState& state, std::string_view path);

@@ -1,0 +1,67 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/DeviceDiscovery.h"
+#include "device/hid/SimulatedMouse.h"
+#include "platform/PointerSettings.h"
+#include "state/ProgramState.h"
+
+// Bytes as "07 09 41", the way the report layouts are written down.
+inline std::string Hex(const std::vector<uint8_t>& bytes, std::size_t count = SIZE_MAX) {
+    std::string out;
+    char b[4];
+    for (std::size_t i = 0; i < bytes.size() && i < count; ++i) {
+        std::snprintf(b, sizeof b, i ? " %02X" : "%02X", bytes[i]);
+        out += b;
+    }
+    return out;
+}
+
+// Options of a simulated mouse, changed from the defaults by `edit`.
+template <typename Edit> SimulatedMouseOptions Options(Edit edit) {
+    SimulatedMouseOptions o;
+    edit(o);
+    return o;
+}
+
+// A program state linked to a simulated mouse.
+class MouseFixture : public testing::Test {
+protected:
+    explicit MouseFixture(SimulatedMouseOptions options = {}) : mouse(std::move(options)) {}
+    void SetUp() override { ASSERT_TRUE(FindMouse(state, mouse)); }
+
+    std::vector<std::string> SentHex(std::size_t count = SIZE_MAX) const {
+        std::vector<std::string> out;
+        for (const auto& r : mouse.Reports())
+            out.push_back(Hex(r.bytes, count));
+        return out;
+    }
+
+    SimulatedMouse mouse;
+    ProgramState state;
+};
+
+// Pointer settings that remember what they were told. A value that is not
+// set cannot be read.
+class RecordingPointer : public PointerSettings {
+public:
+    std::optional<int> speed;
+    std::optional<int> lines;
+    std::vector<std::string> calls;
+
+    std::optional<int> PointerSpeed() override { return speed; }
+    void SetPointerSpeed(int s) override {
+        speed = s;
+        calls.push_back("speed " + std::to_string(s));
+    }
+    std::optional<int> WheelLines() override { return lines; }
+    void SetWheelLines(int l) override {
+        lines = l;
+        calls.push_back("lines " + std::to_string(l));
+    }
+};

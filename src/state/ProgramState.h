@@ -3,9 +3,11 @@
 #include <string>
 
 #include "device/DeviceState.h"
+#include "device/PlaybackState.h"
 #include "macro/MacroTables.h"
 #include "settings/ProfileSettings.h"
 #include "state/Relaxed.h"
+#include "ui/model/PageState.h"
 #include "ui/model/SkinState.h"
 
 // The one record of the program's state. The application owns a single
@@ -23,8 +25,10 @@ struct ProgramState {
 
     ProfileSettings profile; // the active profile
     DeviceState device;      // handles, report buffer, request flags, derived apply state
+    PlaybackState playback;  // host-side playback and the LED preview
     MacroTables macros;      // user and constant macros
     SkinState skin;          // layouts, function names, outlines
+    PageState page;          // the page shown, hover and press state
 };
 
 // Fills the path fields from the program's directory and language.

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "settings/IniStore.h"
 
 struct ProfileSettings;
 struct ProgramState;
@@ -21,3 +24,10 @@ void WriteLanguage(const std::string& file, int language);
 void SelectProfile(ProgramState& state, int number);
 // Drops unapplied edits: back to the applied copy, keeping the current DPI stage.
 void RevertToAppliedProfile(ProgramState& state);
+
+// The factory section of profile `number`: "CfgReset_EN5" for profile 5 while
+// the language is English (exactly 1), otherwise "CfgReset" + number.
+std::string FactorySection(int number, int32_t language);
+// The 22 keys of a profile section with their texts, in the order they are
+// written, taken from one copy of the fields.
+std::vector<ini::KeyValue> ProfileEntries(const ProfileSettings& profile);

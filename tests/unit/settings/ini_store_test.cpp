@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include "TempDir.h"
+#include "SettingsTestFiles.h"
 #include "settings/IniStore.h"
 
 namespace {

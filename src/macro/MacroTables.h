@@ -1,4 +1,78 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <span>
 
-// The user and constant macro tables.
-struct MacroTables {};
+#include "macro/MacroRecord.h"
+
+inline constexpr int kMacroSlots = 13;
+inline constexpr int kUserMacroLimit = 12; // slots 0..11 hold the user library
+inline constexpr int kBlankMacroSlot = 12; // always all zero: the record a recording starts from
+inline constexpr int kConstantMacroLimit = kMacroSlots;
+
+using MacroTable = std::array<MacroRecord, kMacroSlots>;
+
+// The user and constant macro tables and the macro page's line state.
+//
+// Threads: only the window thread changes the tables, and it does so under
+// the lock (EditUserMacro, EditUserLibrary, ReplaceConstMacros); it may read
+// them directly, because nobody else writes. The playback thread reads only
+// through the Snapshot calls, which copy one record under the same lock, so
+// it never sees a record half-changed. A playback pass works on its copy.
+class MacroTables {
+public:
+    // --- window thread: reading -------------------------------------------
+    const MacroTable& userMacros() const { return userMacros_; }
+    const MacroTable& constMacros() const { return constMacros_; }
+    int userMacroCount() const { return userMacroCount_; }   // 0..12
+    int constMacroCount() const { return constMacroCount_; } // 0..13
+
+    // --- window thread: changing ------------------------------------------
+    // Changes user macro `index` (0..11) under the lock: change(MacroRecord&).
+    // Returns false, changing nothing, for any other index (slot 12 included).
+    template <typename Change>
+    bool EditUserMacro(int index, Change&& change) {
+        if (index < 0 || index >= kUserMacroLimit)
+            return false;
+        std::lock_guard lock(lock_);
+        change(userMacros_[index]);
+        return true;
+    }
+    // Changes slots 0..11 together under the lock (moving records, loading a
+    // file): change(std::span<MacroRecord, 12>).
+    template <typename Change>
+    void EditUserLibrary(Change&& change) {
+        std::lock_guard lock(lock_);
+        change(std::span<MacroRecord, kUserMacroLimit>(userMacros_.data(), kUserMacroLimit));
+    }
+    // Changes the constant table under the lock: change(MacroTable&).
+    template <typename Change>
+    void EditConstMacros(Change&& change) {
+        std::lock_guard lock(lock_);
+        change(constMacros_);
+    }
+    // Counts are kept inside the tables' ranges whatever is asked.
+    void SetUserMacroCount(int count);
+    void SetConstMacroCount(int count);
+
+    // --- any thread ---------------------------------------------------------
+    // A copy of one record taken under the lock; a blank record for an index
+    // outside the table.
+    MacroRecord SnapshotUserMacro(int index) const;
+    MacroRecord SnapshotConstMacro(int index) const;
+
+    // Line state of the macro page (window thread only).
+    int32_t currentMacro = 0;  // the user macro selected in the macro list
+    int32_t selectedLine = 0;  // the event-list line the editor works on
+    int32_t downLineCount = 0; // press lines in the event list
+    int32_t upLineCount = 0;   // release lines in the event list
+    bool isRecording = false;  // a keyboard recording runs
+
+private:
+    mutable std::mutex lock_;
+    MacroTable userMacros_{};
+    MacroTable constMacros_{};
+    int16_t userMacroCount_ = 0;
+    int16_t constMacroCount_ = 0;
+};

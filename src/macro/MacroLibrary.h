@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "macro/MacroRecord.h"
+
+class MacroTables;
+class Prompts;
+struct ProgramState;
+
+// Macro library files: INI text with one section "Macros", the number of
+// macros under "macroNum" and one key "0", "1", ... per macro whose value
+// spells the 1064 bytes of the record as three-digit decimal fields. In a
+// value, name, repeat flag, repeat count and event count come first, then the
+// 255 event slots, each as key (a Windows virtual-key code), action, delay
+// low byte and delay high byte.
+
+inline constexpr int kMacroFields = 1064;
+inline constexpr std::size_t kMacroValueLength = 3 * kMacroFields; // 3192 digits
+
+// Filter and suffix of the Import and Export file dialogs.
+inline constexpr const char* kMacroFileFilter = "All Files(*.dat)";
+inline constexpr const char* kMacroFileSuffix = "dat";
+
+std::string EncodeMacroValue(const MacroRecord& record);
+// Reads each three-character field as the C library reads an integer
+// (leading blanks and a sign accepted, no digits gives 0) and keeps its low
+// eight bits; a short value leaves the missing fields 0.
+MacroRecord DecodeMacroValue(std::string_view value);
+
+// Fills the user table from `path`: records 0..N-1, the count, and
+// currentMacro := N-1 (0 when N is 0). Records from N upward keep their
+// contents. A missing file shows "找不到配置文件" and loads nothing.
+void LoadMacroLibrary(MacroTables& tables, const std::string& path, Prompts& prompts);
+// The same for the constant table (up to 13 records).
+void LoadConstantMacros(MacroTables& tables, const std::string& path, Prompts& prompts);
+
+// Writes "macroNum" and records 0..N-1 of the user table; keys left over from
+// a larger library stay in the file. Returns false when a write failed.
+bool SaveMacroLibrary(const MacroTables& tables, const std::string& path);
+// Writes any list of records the same way (the data generator uses it).
+bool SaveMacroRecords(const std::string& path, std::span<const MacroRecord> records);
+
+// Start-up: chooses the user library of the language, loads it and the
+// constant macros, and puts the editor on the last event line of the current macro.
+void LoadStartupMacros(ProgramState& state, Prompts& prompts);
+
+// The file side of Import and Export: Import loads a library of the user's
+// choosing without making it the library file (Apply later saves it there);
+// Export saves the user table to a file of the user's choosing.
+void ImportMacroLibrary(ProgramState& state, const std::string& chosenPath, Prompts& prompts);
+bool ExportMacroLibrary(const ProgramState& state, const std::string& chosenPath);

@@ -1,0 +1,250 @@
+#include "device/MacroPlayback.h"
+
+#include <pthread.h>
+#include <sys/prctl.h>
+
+#include <algorithm>
+
+#include "device/FeatureReport.h"
+#include "device/InputListener.h"
+#include "platform/ProgramLauncher.h"
+#include "settings/SettingsFile.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+// An event that goes out later than this behind its deadline (the system
+// was suspended or badly overloaded) moves the rest of the schedule back
+// instead of sending the events it missed in a burst.
+constexpr std::chrono::milliseconds kLongestCatchUp{2};
+
+constexpr uint8_t kAllButtonsReleased = 0x07; // left, right and middle: active low
+
+// "calc.exe" and "cmd.exe" are the names the settings know these programs
+// by; the launcher maps them to the desktop's own.
+constexpr const char* kCalculatorProgram = "calc.exe";
+constexpr const char* kTerminalProgram = "cmd.exe";
+
+bool In(int32_t code, int32_t first, int32_t last) {
+    return code >= first && code <= last;
+}
+
+} // namespace
+
+uint32_t UserMacroPasses(const MacroRecord& macro, int32_t macroMode2) {
+    if (macroMode2 != 0)
+        return kHoldModePasses;
+    if (macro.repeatEnabled == 0)
+        return 1;
+    return macro.RepeatCount();
+}
+
+std::chrono::milliseconds EventGap(uint16_t delayAfterMs) {
+    return std::max(std::chrono::milliseconds(delayAfterMs), kMinEventDelay);
+}
+
+MacroPlaybackThread::MacroPlaybackThread(ProgramState& state, HidServices& hid,
+                                         ProgramLauncher& launcher,
+                                         std::function<void()> requestRepaint)
+    : state_(state), hid_(hid), launcher_(launcher), requestRepaint_(std::move(requestRepaint)) {}
+
+MacroPlaybackThread::~MacroPlaybackThread() {
+    Stop();
+}
+
+void MacroPlaybackThread::Start() {
+    std::lock_guard lock(mutex_);
+    if (thread_.joinable() || stopping_)
+        return;
+    thread_ = std::thread([this] { Run(); });
+}
+
+void MacroPlaybackThread::Notify() {
+    { std::lock_guard lock(mutex_); } // the thread is either before its check or asleep
+    wake_.notify_one();
+}
+
+void MacroPlaybackThread::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        if (!thread_.joinable())
+            return;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+uint64_t MacroPlaybackThread::RequestsServed() const {
+    std::lock_guard lock(mutex_);
+    return servedCount_;
+}
+
+bool MacroPlaybackThread::WaitUntilServed(uint64_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return served_.wait_for(lock, timeout, [&] { return servedCount_ >= count; });
+}
+
+bool MacroPlaybackThread::SleepUntil(Clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_until(lock, deadline, [&] { return stopping_; });
+    return !stopping_;
+}
+
+void MacroPlaybackThread::Run() {
+    pthread_setname_np(pthread_self(), "vornel-play");
+    // Wake at the deadline itself rather than up to 50 us after it.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    DeviceState& d = state_.device;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] {
+                return stopping_ || d.playRequested.load(std::memory_order_acquire);
+            });
+            if (stopping_)
+                return;
+        }
+        Serve();
+    }
+}
+
+void MacroPlaybackThread::Serve() {
+    DeviceState& d = state_.device;
+    // Stored before playRequested was set; the acquire that saw it makes them visible.
+    const uint8_t code = d.triggerCode.load(std::memory_order_relaxed);
+    const uint8_t value = d.triggerValue.load(std::memory_order_relaxed);
+    for (int slot = 0; slot < static_cast<int>(DeviceButtonTable.size()); ++slot) {
+        if (kButtonEventBase + DeviceButtonTable[static_cast<std::size_t>(slot)] == code) {
+            ActOnSlot(slot, value);
+            break;
+        }
+    }
+    {
+        // playRequested first: from then on a stop can only belong to a new request.
+        std::lock_guard lock(state_.playback.requestLock);
+        d.playRequested.store(false, std::memory_order_release);
+        d.stopRequested.store(false, std::memory_order_release);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ++servedCount_;
+    }
+    served_.notify_all();
+}
+
+void MacroPlaybackThread::ActOnSlot(int slot, uint8_t reportedStage) {
+    DeviceState& d = state_.device;
+    ProfileSettings& p = state_.profile;
+    const auto i = static_cast<std::size_t>(slot);
+    // The two flags are those of the last apply; the function is the one in
+    // memory now.
+    if (d.followsDpi[i]) {
+        p.DPI_LEVEL = reportedStage;
+        if (requestRepaint_)
+            requestRepaint_();
+        SaveDpiLevel(state_, state_.configPath, state_.profileNumber);
+    }
+    if (d.cyclesReportRate[i]) {
+        // 0 -> 1 -> 2 -> 3 -> 0; a step past 3 (only from a hand-edited file)
+        // starts again at 0 as well.
+        const uint8_t step = p.USB_SPEED;
+        p.USB_SPEED = static_cast<uint8_t>(step >= 3 ? 0 : step + 1);
+        if (requestRepaint_)
+            requestRepaint_();
+        SaveUsbSpeed(state_, state_.configPath, state_.profileNumber);
+    }
+
+    namespace F = ButtonFunction;
+    const int32_t f = p.K[i];
+    if (In(f, F::FirstConsumerKey, F::LastConsumerKey)) {
+        SendCommand(state_, hid_,
+                    ConsumerCommand(ConsumerUsageTable[static_cast<std::size_t>(f - F::FirstConsumerKey)]));
+    } else if (In(f, F::FirstConstantMacro, F::LastConstantMacro)) {
+        PlayMacro(state_.macros.SnapshotConstMacro(f - F::FirstConstantMacro), 1, f);
+    } else if (f == F::StartCalculator) {
+        launcher_.Start(kCalculatorProgram);
+    } else if (f == F::StartTerminal) {
+        launcher_.Start(kTerminalProgram);
+    } else if (In(f, F::FirstUserMacro, F::LastUserMacro)) {
+        // A copy taken under the tables' lock: the window may change the
+        // macro while it plays, but this pass never sees it half-changed.
+        const MacroRecord macro = state_.macros.SnapshotUserMacro(f - F::FirstUserMacro);
+        PlayMacro(macro, UserMacroPasses(macro, p.MACRO_MODE2), f);
+    }
+}
+
+void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, int32_t function) {
+    if (passes == 0)
+        return;
+    PlaybackState& shown = state_.playback;
+    shown.passesPlayed = 0;
+    shown.playingFunction = function;
+    shown.macroPlaying = true;
+
+    // Every report goes out at a deadline; the schedule starts when the
+    // first one has gone.
+    bool first = true;
+    Clock::time_point deadline{};
+    auto sendAt = [&](auto send) {
+        if (!first) {
+            if (!SleepUntil(deadline))
+                return false;
+            const auto now = Clock::now();
+            if (now - deadline > kLongestCatchUp)
+                deadline = now;
+        }
+        send();
+        if (first) {
+            deadline = Clock::now();
+            first = false;
+        }
+        return true;
+    };
+
+    DeviceState& d = state_.device;
+    bool ended = false;
+    for (uint32_t pass = 0; pass < passes && !ended; ++pass) {
+        for (int k = 0; k < macro.eventCount && !ended; ++k) {
+            const MacroEvent e = macro.events[static_cast<std::size_t>(k)];
+            ended = !sendAt([&] { SendMacroEvent(state_, hid_, e.code, e.action); });
+            deadline += EventGap(macro.DelayAfter(k));
+        }
+        // Release every button and key: 10 ms, buttons, 10 ms, keys.
+        if (!ended) {
+            if (first) { // a macro without events starts its schedule here
+                deadline = Clock::now();
+                first = false;
+            }
+            deadline += kReleasePause;
+            ended = !sendAt([&] {
+                uint8_t buttons;
+                {
+                    std::lock_guard lock(d.reportLock);
+                    d.mouseButtonState = static_cast<uint8_t>(d.mouseButtonState | kAllButtonsReleased);
+                    buttons = d.mouseButtonState;
+                }
+                SendCommand(state_, hid_, MouseButtonsCommand(buttons));
+            });
+        }
+        if (!ended) {
+            deadline += kReleasePause;
+            ended = !sendAt([&] {
+                std::array<uint8_t, 6> keys{};
+                {
+                    std::lock_guard lock(d.reportLock);
+                    d.keySlots.fill(0);
+                }
+                SendCommand(state_, hid_, KeysCommand(keys));
+            });
+        }
+        if (!ended)
+            shown.passesPlayed = pass + 1;
+        // A stop request (second press, release in hold mode, another event
+        // of the mouse) ends the macro between passes only.
+        if (d.stopRequested.load(std::memory_order_acquire))
+            break;
+    }
+    shown.macroPlaying = false;
+    shown.playingFunction = 0;
+}

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::string_view kSection = "Macros";
 constexpr std::string_view kCountKey = "macroNum";
 // "macroNum" is read through a three-character buffer: two characters count.
 constexpr std::size_t kCountLimit = 2;
@@ -47,25 +46,6 @@ constexpr std::array<Field, kMacroFields> BuildFields() {
 
 constexpr std::array<Field, kMacroFields> kFields = BuildFields();
 
-bool IsCBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// The integer the C library reads from at most three characters at `pos`.
-int ReadField(std::string_view value, std::size_t pos) {
-    if (pos >= value.size())
-        return 0;
-    const std::string_view s = value.substr(pos, 3);
-    std::size_t i = 0;
-    while (i < s.size() && IsCBlank(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
-    int n = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        n = n * 10 + (s[i++] - '0');
-    return negative ? -n : n;
-}
-
 // The executable's file name without its extension: the caption of the
 // program's message boxes.
 std::string ApplicationName() {
@@ -74,22 +54,14 @@ std::string ApplicationName() {
     return ec ? std::string("vornel") : exe.stem().string();
 }
 
-// Reads up to `limit` records of a library file. The count in the file is
-// clamped to the table: a negative count loads nothing, a larger one loads
-// what fits (the file format itself puts no bound on it).
 std::vector<MacroRecord> ReadLibrary(const std::string& path, int limit, Prompts& prompts) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         prompts.ShowMessage(ApplicationName(), kMissingFileText);
         return {};
     }
-    const int count = std::clamp<int>(ini::ReadInt(path, kSection, kCountKey, kCountLimit), 0, limit);
-    std::vector<MacroRecord> records;
-    records.reserve(count);
-    for (int i = 0; i < count; ++i)
-        records.push_back(
-            DecodeMacroValue(ini::ReadString(path, kSection, std::to_string(i), kMacroValueLength)));
-    return records;
+    ini::Snapshot file = ini::Snapshot::Load(path);
+    return ReadMacroRecords(file, limit);
 }
 
 } // namespace
@@ -111,7 +83,8 @@ std::string EncodeMacroValue(const MacroRecord& record) {
 MacroRecord DecodeMacroValue(std::string_view value) {
     MacroBytes bytes{};
     for (int f = 0; f < kMacroFields; ++f) {
-        auto b = static_cast<uint8_t>(ReadField(value, 3 * static_cast<std::size_t>(f)));
+        const std::size_t pos = 3 * static_cast<std::size_t>(f);
+        auto b = static_cast<uint8_t>(pos < value.size() ? ini::ParseInt(value.substr(pos, 3)) : 0);
         if (kFields[f].isKeyCode)
             b = VirtualKeyToUsage(b);
         bytes[kFields[f].offset] = b;
@@ -119,28 +92,52 @@ MacroRecord DecodeMacroValue(std::string_view value) {
     return FromBytes(bytes);
 }
 
-void LoadMacroLibrary(MacroTables& tables, const std::string& path, Prompts& prompts) {
-    const std::vector<MacroRecord> records = ReadLibrary(path, kUserMacroLimit, prompts);
+void StoreUserMacros(MacroTables& tables, std::span<const MacroRecord> records) {
+    const auto count = std::min<std::size_t>(records.size(), kUserMacroLimit);
     tables.EditUserLibrary([&](std::span<MacroRecord, kUserMacroLimit> slots) {
-        std::copy(records.begin(), records.end(), slots.begin());
+        std::copy_n(records.begin(), count, slots.begin());
     });
-    const int count = static_cast<int>(records.size());
-    tables.SetUserMacroCount(count);
-    tables.currentMacro = count > 0 ? count - 1 : 0;
+    tables.SetUserMacroCount(static_cast<int>(count));
+    tables.currentMacro = count > 0 ? static_cast<int32_t>(count) - 1 : 0;
+}
+
+void StoreConstMacros(MacroTables& tables, std::span<const MacroRecord> records) {
+    const auto count = std::min<std::size_t>(records.size(), kConstantMacroLimit);
+    tables.EditConstMacros([&](MacroTable& slots) { std::copy_n(records.begin(), count, slots.begin()); });
+    tables.SetConstMacroCount(static_cast<int>(count));
+}
+
+void LoadMacroLibrary(MacroTables& tables, const std::string& path, Prompts& prompts) {
+    StoreUserMacros(tables, ReadLibrary(path, kUserMacroLimit, prompts));
 }
 
 void LoadConstantMacros(MacroTables& tables, const std::string& path, Prompts& prompts) {
-    const std::vector<MacroRecord> records = ReadLibrary(path, kConstantMacroLimit, prompts);
-    tables.EditConstMacros(
-        [&](MacroTable& slots) { std::copy(records.begin(), records.end(), slots.begin()); });
-    tables.SetConstMacroCount(static_cast<int>(records.size()));
+    StoreConstMacros(tables, ReadLibrary(path, kConstantMacroLimit, prompts));
+}
+
+// The count in the file is not bounded by the format; it is clamped here so
+// that no table is written past its end.
+std::vector<MacroRecord> ReadMacroRecords(ini::Snapshot& file, int limit) {
+    const int count = std::clamp<int>(file.ReadInt(kMacroSection, kCountKey, kCountLimit), 0, limit);
+    std::vector<MacroRecord> records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i)
+        records.push_back(
+            DecodeMacroValue(file.ReadString(kMacroSection, std::to_string(i), kMacroValueLength)));
+    return records;
+}
+
+std::vector<ini::KeyValue> MacroLibraryWrites(std::span<const MacroRecord> records) {
+    std::vector<ini::KeyValue> writes;
+    writes.reserve(records.size() + 1);
+    writes.push_back({std::string(kCountKey), std::to_string(records.size())});
+    for (std::size_t i = 0; i < records.size(); ++i)
+        writes.push_back({std::to_string(i), EncodeMacroValue(records[i])});
+    return writes;
 }
 
 bool SaveMacroRecords(const std::string& path, std::span<const MacroRecord> records) {
-    bool ok = ini::WriteInt(path, kSection, kCountKey, static_cast<int32_t>(records.size()));
-    for (std::size_t i = 0; i < records.size(); ++i)
-        ok = ini::WriteString(path, kSection, std::to_string(i), EncodeMacroValue(records[i])) && ok;
-    return ok;
+    return ini::WriteStrings(path, kMacroSection, MacroLibraryWrites(records));
 }
 
 bool SaveMacroLibrary(const MacroTables& tables, const std::string& path) {

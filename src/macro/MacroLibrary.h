@@ -3,8 +3,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "macro/MacroRecord.h"
+#include "settings/IniStore.h"
 
 class MacroTables;
 class Prompts;
@@ -30,6 +32,21 @@ std::string EncodeMacroValue(const MacroRecord& record);
 // eight bits; a short value leaves the missing fields 0.
 MacroRecord DecodeMacroValue(std::string_view value);
 
+inline constexpr std::string_view kMacroSection = "Macros";
+
+// The records of a library file already read, at most `limit` of them: the
+// file's count is kept inside 0..limit (negative loads nothing, a larger
+// count loads what fits). A missing key reads as an all-zero record.
+std::vector<MacroRecord> ReadMacroRecords(ini::Snapshot& file, int limit);
+// The writes that store `records` as a library: the count, then one key per record.
+std::vector<ini::KeyValue> MacroLibraryWrites(std::span<const MacroRecord> records);
+
+// Put records read from a file into a table: slots 0..N-1 (N at most what the
+// table holds), the count, and for the user table currentMacro := N-1 (0
+// when N is 0). Slots from N upward keep their contents.
+void StoreUserMacros(MacroTables& tables, std::span<const MacroRecord> records);
+void StoreConstMacros(MacroTables& tables, std::span<const MacroRecord> records);
+
 // Fills the user table from `path`: records 0..N-1, the count, and
 // currentMacro := N-1 (0 when N is 0). Records from N upward keep their
 // contents. A missing file shows "找不到配置文件" and loads nothing.
@@ -37,8 +54,10 @@ void LoadMacroLibrary(MacroTables& tables, const std::string& path, Prompts& pro
 // The same for the constant table (up to 13 records).
 void LoadConstantMacros(MacroTables& tables, const std::string& path, Prompts& prompts);
 
-// Writes "macroNum" and records 0..N-1 of the user table; keys left over from
-// a larger library stay in the file. Returns false when a write failed.
+// Writes "macroNum" and records 0..N-1 of the user table in one replacement
+// of the file, so it never holds half a library; keys left over from a
+// larger library stay in the file. Returns false when the file could not be
+// written (it is then unchanged).
 bool SaveMacroLibrary(const MacroTables& tables, const std::string& path);
 // Writes any list of records the same way (the data generator uses it).
 bool SaveMacroRecords(const std::string& path, std::span<const MacroRecord> records);

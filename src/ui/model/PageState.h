@@ -1,5 +1,39 @@
 #pragma once
+#include <cstdint>
+#include <string>
 
-// Which page the main window shows and where the pointer is (filled in with
-// the main window).
-struct PageState {};
+#include "state/Relaxed.h"
+
+// The pages of the main window.
+enum class Page : uint8_t { Main = 0, Advanced = 1, Color = 2 };
+
+// In every hover and hit-test result: no entry is meant.
+inline constexpr int32_t kNoEntry = 255;
+
+// Where the main window's web-link entry leads unless config.ini names
+// another http or https address under [Init] VendorSite.
+inline constexpr const char* kDefaultVendorSiteAddress = "https://vornel.example/";
+
+// Which page the main window shows and where the pointer is. Painting reads
+// it; the pointer model writes it. Window thread only, except currentPage,
+// which the LED preview thread polls to know when to stop.
+struct PageState {
+    Relaxed<uint8_t> currentPage{static_cast<uint8_t>(Page::Main)};
+    int32_t mainHover = kNoEntry;     // entry of mainLayout under the pointer
+    int32_t advancedHover = kNoEntry; // entry of advancedLayout under the pointer
+    int32_t colorHover = kNoEntry;    // entry of colorLayout under the pointer
+    // The left button went down while a hover field named an entry and has
+    // not been released yet.
+    bool pointerPressed = false;
+
+    // A choice was made in a function sub-list since the last paint; the
+    // paint closes the open list. Stays false until the function lists exist.
+    bool subListChosen = false;
+    // A function list is open beside a button slot.
+    bool functionListOpen = false;
+
+    // Header entry 19 opens this address; only http and https are opened.
+    std::string vendorSiteAddress = kDefaultVendorSiteAddress;
+
+    Page CurrentPage() const { return static_cast<Page>(currentPage.load()); }
+};

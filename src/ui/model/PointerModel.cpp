@@ -1,0 +1,292 @@
+#include "ui/model/PointerModel.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "device/ApplyProfile.h"
+#include "device/hid/HidServices.h"
+#include "settings/IniStore.h"
+#include "settings/ProfileSettings.h"
+#include "settings/SettingsFile.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+// Stands in for the mouse's link when there is none: nothing opens, nothing
+// is sent, so apply still writes the settings file and the desktop settings.
+class NoMouseLink final : public HidServices {
+public:
+    std::vector<std::optional<HidInterface>> EnumerateInterfaces() override { return {}; }
+    HidHandle Open(const std::string&, HidAccess) override { return kNoHandle; }
+    void Close(HidHandle) override {}
+    bool SendFeatureReport(HidHandle, std::span<const uint8_t>) override { return false; }
+    int ReadInputReport(HidHandle, std::span<uint8_t>) override { return -1; }
+    void CancelReads() override {}
+    void SetNoticeHandler(HidNoticeHandler) override {}
+    void RegisterForNotices() override {}
+};
+
+} // namespace
+
+int32_t HitEntry(std::span<const LayoutEntry> table, int32_t last, int64_t px, int64_t py) {
+    const int64_t end = std::min<int64_t>(int64_t{last} + 1, static_cast<int64_t>(table.size()));
+    for (int64_t i = 0; i < end; ++i)
+        if (table[static_cast<std::size_t>(i)].Contains(px, py))
+            return static_cast<int32_t>(i);
+    return kNoEntry;
+}
+
+bool IsWebAddress(std::string_view address) {
+    auto startsWith = [&](std::string_view scheme) {
+        if (address.size() < scheme.size())
+            return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i])
+                return false;
+        return true;
+    };
+    std::size_t hostStart = 0;
+    if (startsWith("https://"))
+        hostStart = 8;
+    else if (startsWith("http://"))
+        hostStart = 7;
+    else
+        return false;
+    for (unsigned char c : address)
+        if (c <= ' ' || c == 0x7F)
+            return false;
+    // A host must follow the scheme.
+    return hostStart < address.size() && address[hostStart] != '/' && address[hostStart] != '?' &&
+           address[hostStart] != '#';
+}
+
+std::string ReadVendorSiteAddress(const std::string& configPath) {
+    std::string address = ini::ReadString(configPath, "Init", "VendorSite", 259);
+    return IsWebAddress(address) ? address : std::string(kDefaultVendorSiteAddress);
+}
+
+int32_t StepFireTime(int32_t fireTime, int step) {
+    const int64_t held = std::clamp<int64_t>(fireTime, 0, kFireTimeMax);
+    return static_cast<int32_t>(std::clamp<int64_t>(held + step, 0, kFireTimeMax));
+}
+
+int32_t SliderFireTime(const LayoutEntry& slider, int64_t x) {
+    if (slider.width <= 0)
+        return 0;
+    const int64_t offset = std::clamp<int64_t>(x - slider.x, 0, int64_t{slider.width} - 1);
+    return static_cast<int32_t>(offset * kFireTimeMax / slider.width);
+}
+
+PointerModel::PointerModel(ProgramState& state, HidServices* hid, PointerSettings& pointer,
+                           PointerActions& actions)
+    : state_(state), hid_(hid), pointer_(pointer), actions_(actions) {}
+
+void PointerModel::UpdateHover(int32_t& field, int32_t& previous, int32_t value, bool& changed) {
+    field = value;
+    if (field != previous) {
+        changed = true;
+        previous = field;
+    }
+}
+
+void PointerModel::OnPointerMove(int32_t x, int32_t y) {
+    PageState& page = state_.page;
+    const SkinState& skin = state_.skin;
+    const int32_t lastMain =
+        page.CurrentPage() == Page::Main ? kLastMainPageEntry : kLastHeaderEntry;
+    // All three fields follow the pointer on every page.
+    bool changed = false;
+    UpdateHover(page.mainHover, previousMain_, HitEntry(skin.mainLayout, lastMain, x, y), changed);
+    UpdateHover(page.colorHover, previousColor_, HitEntry(skin.colorLayout, kLastColorEntry, x, y),
+                changed);
+    UpdateHover(page.advancedHover, previousAdvanced_,
+                HitEntry(skin.advancedLayout, kLastAdvancedEntry, x, y), changed);
+    if (!changed)
+        return;
+    // One paint shows all three changes.
+    actions_.Repaint(page.CurrentPage() == Page::Advanced ? RepaintArea::RepaintRegion
+                                                          : RepaintArea::Whole);
+    actions_.PaintNow();
+}
+
+void PointerModel::OnPointerPress(int32_t x, int32_t y) {
+    (void)y;
+    PageState& page = state_.page;
+    if (page.mainHover != kNoEntry || page.colorHover != kNoEntry ||
+        page.advancedHover != kNoEntry) {
+        page.pointerPressed = true;
+        actions_.Repaint(RepaintArea::Whole);
+    }
+    switch (page.CurrentPage()) {
+    case Page::Main:
+        PressOnMainPage(x);
+        break;
+    case Page::Advanced:
+        PressOnAdvancedPage(x);
+        break;
+    case Page::Color:
+        PressOnColorPage();
+        break;
+    }
+}
+
+void PointerModel::PressOnMainPage(int32_t) {
+    PageState& page = state_.page;
+    ProfileSettings& p = state_.profile;
+    if (page.functionListOpen)
+        actions_.CloseFunctionList();
+
+    const int32_t h = page.mainHover;
+    if (h == MainEntry::Save) {
+        SaveProfile(state_, state_.configPath, state_.profileNumber);
+        actions_.Repaint(RepaintArea::Whole);
+    } else if (h == MainEntry::AdvancedTab) {
+        EnterPage(Page::Advanced);
+    } else if (h == MainEntry::ColorTab) {
+        EnterPage(Page::Color);
+    } else if (h == MainEntry::ImportProfile) {
+        actions_.ImportProfile();
+    } else if (h == MainEntry::ExportProfile) {
+        actions_.ExportProfile();
+    } else if (h >= MainEntry::FirstButtonSlot && h <= MainEntry::LastButtonSlot) {
+        actions_.OpenFunctionList(h - MainEntry::FirstButtonSlot);
+    } else if (h == MainEntry::WheelOff || h == MainEntry::WheelOn) {
+        p.WHEEL_STATUS = h - MainEntry::WheelOff;
+    } else if (h >= MainEntry::FirstStageSwitch && h < MainEntry::FirstStageSwitch + kDpiStages) {
+        ToggleDpiStage(p, h - MainEntry::FirstStageSwitch);
+    } else if (h >= MainEntry::FirstStageSelector &&
+               h < MainEntry::FirstStageSelector + kDpiStages) {
+        SelectDpiStage(p, h - MainEntry::FirstStageSelector);
+    } else if (h >= MainEntry::FirstDpiCell && h <= MainEntry::LastDpiCell) {
+        // The level is set whether or not the stage is in use.
+        const int32_t cell = h - MainEntry::FirstDpiCell;
+        p.DPI_SET[static_cast<std::size_t>(cell / kDpiSteps)] = static_cast<uint8_t>(cell % kDpiSteps);
+        actions_.Repaint(RepaintArea::Whole);
+    } else if (h == kNoEntry) {
+        actions_.StartWindowDrag();
+    }
+}
+
+void PointerModel::PressOnAdvancedPage(int32_t x) {
+    PageState& page = state_.page;
+    ProfileSettings& p = state_.profile;
+    if (page.mainHover == MainEntry::MainTab) {
+        EnterPage(Page::Main);
+        return;
+    }
+    if (page.mainHover == MainEntry::ColorTab) {
+        EnterPage(Page::Color);
+        return;
+    }
+    const int32_t h = page.advancedHover;
+    switch (h) {
+    case AdvancedEntry::MacroImport: actions_.ImportMacros(); return;
+    case AdvancedEntry::MacroExport: actions_.ExportMacros(); return;
+    case AdvancedEntry::AddMacro: actions_.AddMacro(); return;
+    case AdvancedEntry::DeleteMacro: actions_.DeleteMacro(); return;
+    case AdvancedEntry::Record: actions_.ToggleRecording(); return;
+    case AdvancedEntry::ApplyRepeatCount: actions_.ApplyRepeatCount(); return;
+    case AdvancedEntry::Repeat: actions_.ToggleRepeat(); return;
+    case AdvancedEntry::HoldMode: actions_.ToggleHoldMode(); return;
+    case AdvancedEntry::Slider:
+        p.FIRE_TIME = SliderFireTime(state_.skin.advancedLayout[AdvancedEntry::Slider], x);
+        actions_.Repaint(RepaintArea::Whole);
+        return;
+    case AdvancedEntry::StepUp:
+        p.FIRE_TIME = StepFireTime(p.FIRE_TIME, +1);
+        actions_.Repaint(RepaintArea::Whole);
+        return;
+    case AdvancedEntry::StepDown:
+        p.FIRE_TIME = StepFireTime(p.FIRE_TIME, -1);
+        actions_.Repaint(RepaintArea::Whole);
+        return;
+    default:
+        break;
+    }
+    if (h >= AdvancedEntry::FirstPointerSpeed && h < AdvancedEntry::FirstPointerSpeed + kSpeedChoices)
+        p.DPI_SPEED = static_cast<uint8_t>(h - AdvancedEntry::FirstPointerSpeed);
+    else if (h >= AdvancedEntry::FirstWheelSpeed && h < AdvancedEntry::FirstWheelSpeed + kSpeedChoices)
+        p.WHEEL_SPEED = static_cast<uint8_t>(h - AdvancedEntry::FirstWheelSpeed);
+    else if (h == kNoEntry && page.mainHover == kNoEntry)
+        actions_.StartWindowDrag();
+}
+
+void PointerModel::PressOnColorPage() {
+    PageState& page = state_.page;
+    if (page.mainHover == MainEntry::MainTab) {
+        EnterPage(Page::Main);
+    } else if (page.mainHover == MainEntry::AdvancedTab) {
+        EnterPage(Page::Advanced);
+    } else if (page.colorHover >= 0 && page.colorHover <= ColorEntry::LastLedMode) {
+        state_.profile.LED_STATUS = static_cast<uint8_t>(page.colorHover);
+    } else if (page.colorHover == kNoEntry && page.mainHover == kNoEntry) {
+        actions_.StartWindowDrag();
+    }
+}
+
+void PointerModel::EnterPage(Page target) {
+    PageState& page = state_.page;
+    const Page from = page.CurrentPage();
+    page.currentPage = static_cast<uint8_t>(target);
+    if (target == Page::Advanced) {
+        if (from == Page::Advanced)
+            return; // the controls exist already
+        actions_.Repaint(RepaintArea::RepaintRegion);
+        actions_.CreateMacroControls();
+        actions_.PaintNow();
+        actions_.RebuildMacroList();
+        actions_.PaintNow();
+        return;
+    }
+    if (target == Page::Color)
+        actions_.StartLedPreview();
+    if (from == Page::Advanced)
+        actions_.DestroyMacroControls();
+    actions_.Repaint(RepaintArea::Whole);
+}
+
+void PointerModel::OnPressLost() {
+    if (!state_.page.pointerPressed)
+        return;
+    state_.page.pointerPressed = false;
+    actions_.Repaint(RepaintArea::Whole);
+}
+
+void PointerModel::OnPointerRelease(int32_t, int32_t) {
+    PageState& page = state_.page;
+    page.pointerPressed = false;
+    actions_.Repaint(RepaintArea::Whole);
+
+    // The entry under the pointer now acts, wherever the press was.
+    const int32_t h = page.mainHover;
+    if (h == MainEntry::Discard) {
+        page.mainHover = previousMain_ = kNoEntry;
+        RevertToAppliedProfile(state_);
+        actions_.HideToTray();
+        actions_.Repaint(RepaintArea::Whole);
+    } else if (h == MainEntry::Apply) {
+        NoMouseLink none;
+        ApplyProfile(state_, hid_ ? *hid_ : none, pointer_);
+        actions_.Repaint(RepaintArea::Whole);
+    } else if (h >= MainEntry::FirstProfileTab && h <= MainEntry::LastProfileTab) {
+        SelectProfile(state_, h - MainEntry::FirstProfileTab + 1);
+        actions_.Repaint(RepaintArea::Whole);
+    } else if (h == MainEntry::Minimise) {
+        // Forgetting the hover here too lets the entry light up again as
+        // soon as the pointer comes back onto it after a restore.
+        page.mainHover = previousMain_ = kNoEntry;
+        actions_.Minimise();
+    } else if (h == MainEntry::Close) {
+        page.mainHover = previousMain_ = kNoEntry;
+        actions_.HideToTray();
+    } else if (h == MainEntry::Reset) {
+        actions_.ResetToDefaults();
+    } else if (h == MainEntry::Chinese) {
+        actions_.SwitchLanguage(0);
+    } else if (h == MainEntry::English) {
+        actions_.SwitchLanguage(1);
+    } else if (h == MainEntry::WebLink) {
+        if (IsWebAddress(page.vendorSiteAddress))
+            actions_.OpenAddress(page.vendorSiteAddress);
+    }
+}

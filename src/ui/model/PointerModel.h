@@ -1,0 +1,177 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ui/model/Layout.h"
+#include "ui/model/PageState.h"
+
+class HidServices;
+class PointerSettings;
+struct ProgramState;
+
+// The first entry i = 0..last (ascending) whose area holds the point, or
+// kNoEntry. Overlapping entries resolve to the lower number. `last` beyond
+// the table stops at the table's end.
+int32_t HitEntry(std::span<const LayoutEntry> table, int32_t last, int64_t px, int64_t py);
+
+// The last entry of each table that takes part in hit testing.
+inline constexpr int32_t kLastHeaderEntry = 19;
+inline constexpr int32_t kLastMainPageEntry = 114;
+inline constexpr int32_t kLastAdvancedEntry = 37;
+inline constexpr int32_t kLastColorEntry = 4;
+
+// Entry numbers the pointer model and painting share.
+namespace MainEntry {
+inline constexpr int32_t Save = 0;
+inline constexpr int32_t Discard = 2;
+inline constexpr int32_t Apply = 3;
+inline constexpr int32_t FirstProfileTab = 4; // profiles 1..5 are entries 4..8
+inline constexpr int32_t LastProfileTab = 8;
+inline constexpr int32_t MainTab = 9;
+inline constexpr int32_t AdvancedTab = 10;
+inline constexpr int32_t ColorTab = 11;
+inline constexpr int32_t Minimise = 12;
+inline constexpr int32_t Close = 13;
+inline constexpr int32_t ImportProfile = 14;
+inline constexpr int32_t ExportProfile = 15;
+inline constexpr int32_t Reset = 16;
+inline constexpr int32_t Chinese = 17;
+inline constexpr int32_t English = 18;
+inline constexpr int32_t WebLink = 19;
+inline constexpr int32_t FirstButtonSlot = 25; // slots 0..5
+inline constexpr int32_t LastButtonSlot = 30;
+inline constexpr int32_t WheelOff = 41; // WHEEL_STATUS 0; 42 is WHEEL_STATUS 1
+inline constexpr int32_t WheelOn = 42;
+inline constexpr int32_t FirstStageSwitch = 46; // stages 0..3
+inline constexpr int32_t FirstStageSelector = 54;
+inline constexpr int32_t FirstDpiCell = 66; // 66 + 12 * stage + level
+inline constexpr int32_t LastDpiCell = 113;
+inline constexpr int32_t FirstSlotHighlight = 115; // drawn for slots 0..5
+inline constexpr int32_t HeaderTextCount = 20;
+} // namespace MainEntry
+
+namespace AdvancedEntry {
+inline constexpr int32_t MacroImport = 0;
+inline constexpr int32_t MacroExport = 1;
+inline constexpr int32_t AddMacro = 2;
+inline constexpr int32_t DeleteMacro = 3;
+inline constexpr int32_t Record = 4;
+inline constexpr int32_t ApplyRepeatCount = 5;
+inline constexpr int32_t Repeat = 6;
+inline constexpr int32_t HoldMode = 7;
+inline constexpr int32_t FirstPointerSpeed = 8; // DPI_SPEED 0..9
+inline constexpr int32_t FirstWheelSpeed = 18;  // WHEEL_SPEED 0..9
+inline constexpr int32_t Slider = 30;
+inline constexpr int32_t StepUp = 31;
+inline constexpr int32_t StepDown = 32;
+inline constexpr int32_t FireTimeText = 33;
+inline constexpr int32_t DownLines = 43;
+inline constexpr int32_t UpLines = 44;
+} // namespace AdvancedEntry
+
+namespace ColorEntry {
+inline constexpr int32_t LastLedMode = 3; // LED_STATUS 0..3 are entries 0..3
+inline constexpr int32_t DpiValue = 9;
+inline constexpr int32_t LedPreview = 11;
+} // namespace ColorEntry
+
+inline constexpr int32_t kFireTimeMax = 300;
+inline constexpr int kSpeedChoices = 10; // DPI_SPEED and WHEEL_SPEED 0..9
+
+// What a repaint request covers: the whole window, or on the advanced page
+// the window without the child controls (SkinState::repaintRegion).
+enum class RepaintArea { Whole, RepaintRegion };
+
+// What the pointer model asks of the window and of the operations other
+// modules provide. The window implements it; tests record the calls.
+// Operations that do not exist yet default to doing nothing: their entries
+// still show their hover and pressed images.
+class PointerActions {
+public:
+    virtual ~PointerActions() = default;
+
+    // --- the window ---------------------------------------------------------
+    virtual void Repaint(RepaintArea area) = 0;       // request a repaint
+    virtual void PaintNow() = 0;                       // paint what is requested, at once
+    virtual void StartWindowDrag() = 0;                // move the window with the pointer
+    virtual void Minimise() = 0;
+    virtual void HideToTray() = 0;
+    virtual void OpenAddress(const std::string& url) = 0; // an http(s) address, result ignored
+    virtual void StartLedPreview() = 0;                // idempotent while a preview runs
+    // The advanced page's repeat field, name field, macro list and event
+    // list, created and destroyed in this order.
+    virtual void CreateMacroControls() = 0;
+    virtual void DestroyMacroControls() = 0;
+
+    // --- operations of the function lists, settings and macro page ------------
+    virtual void RebuildMacroList() {}
+    virtual void OpenFunctionList(int /*slot*/) {}
+    virtual void CloseFunctionList() {}
+    virtual void ImportProfile() {}
+    virtual void ExportProfile() {}
+    virtual void ResetToDefaults() {}
+    virtual void SwitchLanguage(int /*language*/) {}
+    virtual void ImportMacros() {}
+    virtual void ExportMacros() {}
+    virtual void AddMacro() {}
+    virtual void DeleteMacro() {}
+    virtual void ToggleRecording() {}
+    virtual void ApplyRepeatCount() {}
+    virtual void ToggleRepeat() {}
+    virtual void ToggleHoldMode() {}
+};
+
+// Turns pointer movement and the left button over the main window into the
+// program's actions: hover and press state for painting, page switching,
+// edits of the active profile, save, apply, profile selection and the
+// header's window commands. Runs on the window thread.
+class PointerModel {
+public:
+    // `hid` may be null (no mouse link): apply then still writes the
+    // settings file and the desktop's pointer settings.
+    PointerModel(ProgramState& state, HidServices* hid, PointerSettings& pointer,
+                 PointerActions& actions);
+
+    void OnPointerMove(int32_t x, int32_t y);
+    void OnPointerPress(int32_t x, int32_t y);
+    void OnPointerRelease(int32_t x, int32_t y);
+    // The button was let go where the window could not see it (after a
+    // window drag the desktop keeps the release): the press ends without
+    // any release action.
+    void OnPressLost();
+
+    // Page switching as the page tabs do it.
+    void EnterPage(Page page);
+
+private:
+    void PressOnMainPage(int32_t x);
+    void PressOnAdvancedPage(int32_t x);
+    void PressOnColorPage();
+    void UpdateHover(int32_t& field, int32_t& previous, int32_t value, bool& changed);
+
+    ProgramState& state_;
+    HidServices* hid_;
+    PointerSettings& pointer_;
+    PointerActions& actions_;
+    // The hover fields as last painted.
+    int32_t previousMain_ = kNoEntry;
+    int32_t previousColor_ = kNoEntry;
+    int32_t previousAdvanced_ = kNoEntry;
+};
+
+// Whether `address` may be handed to the desktop to open: an http or https
+// URL with a host and without blanks or control characters.
+bool IsWebAddress(std::string_view address);
+
+// The web link's address: [Init] VendorSite of the settings file when it is
+// a web address, kDefaultVendorSiteAddress otherwise.
+std::string ReadVendorSiteAddress(const std::string& configPath);
+
+// FIRE_TIME after one step up or down, held in 0..300; a value outside the
+// range (a hand-edited file) is first brought into it.
+int32_t StepFireTime(int32_t fireTime, int step);
+// FIRE_TIME for a press at x on the slider entry: 0 at its left edge,
+// below 300 at its right edge.
+int32_t SliderFireTime(const LayoutEntry& slider, int64_t x);

@@ -1,0 +1,508 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "device/DeviceDiscovery.h"
+#include "device/hid/SimulatedMouse.h"
+#include "platform/NullPointerSettings.h"
+#include "settings/IniStore.h"
+#include "settings/SettingsFile.h"
+#include "state/ProgramState.h"
+#include "ui/model/PointerModel.h"
+
+namespace {
+
+// Records what the model asks for, one word per call.
+class RecordingActions : public PointerActions {
+public:
+    std::vector<std::string> calls;
+    void Repaint(RepaintArea area) override {
+        calls.push_back(area == RepaintArea::Whole ? "repaint" : "repaint-region");
+    }
+    void PaintNow() override { calls.push_back("paint-now"); }
+    void StartWindowDrag() override { calls.push_back("drag"); }
+    void Minimise() override { calls.push_back("minimise"); }
+    void HideToTray() override { calls.push_back("hide"); }
+    void OpenAddress(const std::string& url) override { calls.push_back("open " + url); }
+    void StartLedPreview() override { calls.push_back("led-preview"); }
+    void CreateMacroControls() override { calls.push_back("create-controls"); }
+    void DestroyMacroControls() override { calls.push_back("destroy-controls"); }
+    void RebuildMacroList() override { calls.push_back("rebuild-list"); }
+    void OpenFunctionList(int slot) override { calls.push_back("list " + std::to_string(slot)); }
+    void CloseFunctionList() override { calls.push_back("close-list"); }
+    void SwitchLanguage(int language) override {
+        calls.push_back("language " + std::to_string(language));
+    }
+
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
+};
+
+struct Pt {
+    int32_t x, y;
+};
+
+// A skin laid out on a grid the tests can compute: header entry i at
+// (20i, 0); main-page entry k (20..114) in rows of ten from y 40; advanced
+// entry j in rows of ten from y 300, but the slider (30) alone at
+// (0, 400, 300 x 10); colour entry j at (20j, 500). Nothing lies at y >= 600.
+void FillGridSkin(SkinState& skin) {
+    for (int i = 0; i <= 19; ++i)
+        skin.mainLayout[i] = {20 * i, 0, 20, 20, "h" + std::to_string(i)};
+    for (int k = 20; k <= 114; ++k)
+        skin.mainLayout[k] = {((k - 20) % 10) * 20, 40 + ((k - 20) / 10) * 20, 20, 20, ""};
+    for (int j = 0; j <= 37; ++j)
+        skin.advancedLayout[j] = {(j % 10) * 20, 300 + (j / 10) * 20, 20, 20, ""};
+    skin.advancedLayout[AdvancedEntry::Slider] = {0, 400, 300, 10, ""};
+    for (int j = 0; j <= 4; ++j)
+        skin.colorLayout[j] = {20 * j, 500, 20, 20, ""};
+    skin.skinWidth = 640;
+    skin.skinHeight = 640;
+}
+
+Pt Header(int i) { return {20 * i + 5, 5}; }
+Pt MainPage(int k) { return {((k - 20) % 10) * 20 + 5, 40 + ((k - 20) / 10) * 20 + 5}; }
+Pt Advanced(int j) { return {(j % 10) * 20 + 5, 300 + (j / 10) * 20 + 5}; }
+Pt Color(int j) { return {20 * j + 5, 505}; }
+constexpr Pt kNowhere{620, 620};
+
+// A program state over the grid skin and a copy of the shipped settings
+// file, linked to a simulated mouse.
+class PointerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(VORNEL_DATA_DIR "/config.ini", dir.File("config.ini"));
+        SetProgramPaths(state, dir.path().string());
+        state.profileNumber = ReadProfileNumber(state.configPath);
+        LoadProfile(state, state.configPath, state.profileNumber, false);
+        FillGridSkin(state.skin);
+        ASSERT_TRUE(FindMouse(state, mouse));
+    }
+
+    void Move(Pt p) { model.OnPointerMove(p.x, p.y); }
+    void Press(Pt p) {
+        Move(p);
+        model.OnPointerPress(p.x, p.y);
+    }
+    void Release(Pt p) {
+        Move(p);
+        model.OnPointerRelease(p.x, p.y);
+    }
+    void Click(Pt p) {
+        Press(p);
+        Release(p);
+    }
+    void ShowPage(Page page) {
+        Click(Header(page == Page::Main ? 9 : page == Page::Advanced ? 10 : 11));
+        actions.calls.clear();
+    }
+
+    TempDir dir;
+    SimulatedMouse mouse;
+    ProgramState state;
+    NullPointerSettings pointer;
+    RecordingActions actions;
+    PointerModel model{state, &mouse, pointer, actions};
+};
+
+// --- Hit testing -------------------------------------------------------------
+
+struct HitCase {
+    const char* name;
+    int64_t x, y;
+    int32_t last;
+    int32_t expected;
+};
+
+class HitEntryTest : public testing::TestWithParam<HitCase> {};
+
+TEST_P(HitEntryTest, FindsTheLowestEntryHoldingThePoint) {
+    // 0 and 2 overlap in (10..20, 10..20); 1 is empty; 3 lies beyond `last` 2.
+    std::array<LayoutEntry, 4> table{LayoutEntry{0, 0, 20, 20, ""}, LayoutEntry{0, 0, 0, 50, ""},
+                                     LayoutEntry{10, 10, 30, 30, ""},
+                                     LayoutEntry{100, 100, 10, 10, ""}};
+    const HitCase& c = GetParam();
+    EXPECT_EQ(HitEntry(table, c.last, c.x, c.y), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HitEntryTest,
+    testing::Values(HitCase{"overlap goes to the lower entry", 15, 15, 3, 0},
+                    HitCase{"only the higher entry", 25, 25, 3, 2},
+                    HitCase{"left and top edges belong to the entry", 10, 10, 3, 0},
+                    HitCase{"right edge is outside", 20, 5, 3, kNoEntry},
+                    HitCase{"bottom edge of entry 2 is outside", 15, 40, 3, kNoEntry},
+                    HitCase{"an empty entry is never hit", 0, 30, 3, kNoEntry},
+                    HitCase{"entries above last are not tested", 105, 105, 2, kNoEntry},
+                    HitCase{"entries up to last are tested", 105, 105, 3, 3},
+                    HitCase{"last beyond the table stops at its end", 105, 105, 500, 3},
+                    HitCase{"negative point", -1, -1, 3, kNoEntry},
+                    HitCase{"far point", INT64_MAX, INT64_MAX, 3, kNoEntry}));
+
+// --- Hover -----------------------------------------------------------------
+
+TEST_F(PointerTest, AMoveWithinOneEntryDoesNotRepaint) {
+    Move(MainPage(30));
+    EXPECT_EQ(state.page.mainHover, 30);
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"repaint", "paint-now"}));
+    actions.calls.clear();
+    Move({MainPage(30).x + 10, MainPage(30).y + 10});
+    Move(kNowhere);
+    Move(kNowhere);
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"repaint", "paint-now"}));
+    EXPECT_EQ(state.page.mainHover, kNoEntry);
+}
+
+TEST_F(PointerTest, AllThreeHoverFieldsFollowThePointerOnEveryPage) {
+    for (Page page : {Page::Main, Page::Advanced, Page::Color}) {
+        ShowPage(page);
+        Move(Advanced(7));
+        EXPECT_EQ(state.page.advancedHover, 7);
+        EXPECT_EQ(state.page.colorHover, kNoEntry);
+        Move(Color(2));
+        EXPECT_EQ(state.page.colorHover, 2);
+        EXPECT_EQ(state.page.advancedHover, kNoEntry);
+        Move(Header(5));
+        EXPECT_EQ(state.page.mainHover, 5);
+        // The main page's own entries count only while it is shown.
+        Move(MainPage(66));
+        EXPECT_EQ(state.page.mainHover, page == Page::Main ? 66 : kNoEntry);
+    }
+}
+
+TEST_F(PointerTest, HoverOnTheAdvancedPageRepaintsAroundTheControls) {
+    ShowPage(Page::Advanced);
+    Move(Advanced(12));
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"repaint-region", "paint-now"}));
+}
+
+// --- Press and release -----------------------------------------------------
+
+TEST_F(PointerTest, HeaderCommandsActOnTheReleaseOnlyWhereverThePressWas) {
+    Press(kNowhere); // an empty area: starts a drag
+    EXPECT_TRUE(mouse.Reports().empty());
+    Release(Header(MainEntry::Apply));
+    EXPECT_EQ(mouse.Reports().size(), 13u);
+
+    mouse.ClearReports();
+    Press(Header(MainEntry::Apply));
+    EXPECT_TRUE(state.page.pointerPressed);
+    EXPECT_TRUE(mouse.Reports().empty()) << "the press only shows the pressed image";
+    Release(Header(MainEntry::Close)); // moved away: the apply entry does nothing
+    EXPECT_TRUE(mouse.Reports().empty());
+    EXPECT_FALSE(state.page.pointerPressed);
+    EXPECT_EQ(actions.Count("hide"), 1);
+}
+
+TEST_F(PointerTest, OneClickOnApplySendsTheProfileOnceAndWritesTheSettingsFile) {
+    state.profile.DPI_SET[1] = 2;
+    state.profile.WHEEL_STATUS = 1;
+    Click(Header(MainEntry::Apply));
+    const auto reports = mouse.Reports();
+    ASSERT_EQ(reports.size(), 13u);
+    const std::vector<uint8_t> commands{0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x11,
+                                        0x09, 0x09, 0x09, 0x09, 0x13, 0x12};
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        EXPECT_EQ(reports[i].bytes[1], commands[i]) << "report " << i;
+    EXPECT_EQ(mouse.State().wheel, 1);
+    EXPECT_EQ(mouse.State().stageCode[1], 0x03);
+    EXPECT_EQ(ini::ReadInt(state.configPath, "Config1", "DPI_SET1", 4), 2);
+    EXPECT_EQ(ini::ReadInt(state.configPath, "Config6", "WHEEL_STATUS", 4), 1);
+}
+
+TEST_F(PointerTest, ApplyWithoutAMouseLinkStillWritesTheSettingsFile) {
+    PointerModel unlinked(state, nullptr, pointer, actions);
+    state.profile.FIRE_TIME = 123;
+    Move(Header(MainEntry::Apply));
+    unlinked.OnPointerMove(Header(MainEntry::Apply).x, Header(MainEntry::Apply).y);
+    unlinked.OnPointerRelease(Header(MainEntry::Apply).x, Header(MainEntry::Apply).y);
+    EXPECT_EQ(ini::ReadInt(state.configPath, "Config6", "FIRE_TIME", 4), 123);
+}
+
+TEST_F(PointerTest, APressSetsPointerPressedOnlyOverAnEntry) {
+    Press(kNowhere);
+    EXPECT_FALSE(state.page.pointerPressed);
+    EXPECT_EQ(actions.calls.back(), "drag");
+    Release(kNowhere);
+    Press(MainPage(22));
+    EXPECT_TRUE(state.page.pointerPressed);
+}
+
+TEST_F(PointerTest, OnTheMainPageAPressWithoutAMainEntryDragsEvenOverAnotherPagesEntry) {
+    Move(Advanced(5));
+    actions.calls.clear();
+    model.OnPointerPress(Advanced(5).x, Advanced(5).y);
+    EXPECT_TRUE(state.page.pointerPressed);
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"repaint", "drag"}));
+    // The desktop keeps the release of a drag; the next move without the
+    // button ends the press.
+    model.OnPressLost();
+    EXPECT_FALSE(state.page.pointerPressed);
+}
+
+struct DragCase {
+    const char* name;
+    Page page;
+    Pt where;
+    bool drags;
+};
+
+class DragTest : public PointerTest, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragTest, DragsOnlyWhereNoEntryOfThePageOrHeaderLies) {
+    const DragCase& c = GetParam();
+    ShowPage(c.page);
+    Press(c.where);
+    EXPECT_EQ(actions.Count("drag"), c.drags ? 1 : 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DragTest,
+    testing::Values(DragCase{"main, empty", Page::Main, kNowhere, true},
+                    DragCase{"main, colour entry", Page::Main, Color(1), true},
+                    DragCase{"main, header", Page::Main, Header(1), false},
+                    DragCase{"main, page entry without action", Page::Main, MainPage(22), false},
+                    DragCase{"advanced, empty", Page::Advanced, kNowhere, true},
+                    DragCase{"advanced, own entry", Page::Advanced, Advanced(29), false},
+                    DragCase{"advanced, header", Page::Advanced, Header(1), false},
+                    DragCase{"advanced, colour entry", Page::Advanced, Color(4), true},
+                    DragCase{"colour, empty", Page::Color, kNowhere, true},
+                    DragCase{"colour, own entry", Page::Color, Color(4), false},
+                    DragCase{"colour, advanced entry", Page::Color, Advanced(0), true},
+                    DragCase{"colour, header", Page::Color, Header(12), false}));
+
+// --- Main page controls ----------------------------------------------------
+
+TEST_F(PointerTest, ADpiCellSetsItsStageLevelWhetherOrNotTheStageIsInUse) {
+    for (uint8_t enabled : {0, 1}) {
+        state.profile.DPI_SET_EN[2] = enabled;
+        state.profile.DPI_SET[2] = 0;
+        Click(MainPage(MainEntry::FirstDpiCell + 12 * 2 + 5));
+        EXPECT_EQ(state.profile.DPI_SET[2], 5) << "enabled " << int(enabled);
+        EXPECT_EQ(state.profile.DPI_SET_EN[2], enabled);
+    }
+    Click(MainPage(MainEntry::LastDpiCell));
+    EXPECT_EQ(state.profile.DPI_SET[3], 11);
+}
+
+TEST_F(PointerTest, MainPageControlsEditTheProfileOnThePress) {
+    Press(MainPage(MainEntry::WheelOn));
+    EXPECT_EQ(state.profile.WHEEL_STATUS, 1);
+    Release(MainPage(MainEntry::WheelOn));
+    Click(MainPage(MainEntry::WheelOff));
+    EXPECT_EQ(state.profile.WHEEL_STATUS, 0);
+
+    Click(MainPage(MainEntry::FirstStageSwitch + 1)); // stage 1 off
+    EXPECT_EQ(state.profile.DPI_SET_EN[1], 0);
+    Click(MainPage(MainEntry::FirstStageSelector + 1)); // a disabled stage is not selected
+    EXPECT_EQ(state.profile.DPI_LEVEL, 0);
+    Click(MainPage(MainEntry::FirstStageSelector + 3));
+    EXPECT_EQ(state.profile.DPI_LEVEL, 3);
+
+    Click(MainPage(27));
+    EXPECT_EQ(actions.Count("list 2"), 1);
+}
+
+TEST_F(PointerTest, APressOnTheMainPageClosesAnOpenFunctionListFirst) {
+    state.page.functionListOpen = true;
+    Press(MainPage(26));
+    EXPECT_EQ(actions.calls.back(), "list 1");
+    EXPECT_EQ(actions.Count("close-list"), 1);
+}
+
+TEST_F(PointerTest, SaveWritesTheActiveProfileOnThePress) {
+    state.profile.FIRE_TIME = 77;
+    Press(Header(MainEntry::Save));
+    EXPECT_EQ(ini::ReadInt(state.configPath, "Config1", "FIRE_TIME", 4), 77);
+    EXPECT_TRUE(mouse.Reports().empty());
+}
+
+TEST_F(PointerTest, SaveImportAndExportActOnlyOnTheMainPage) {
+    ShowPage(Page::Color);
+    state.profile.FIRE_TIME = 77;
+    Click(Header(MainEntry::Save));
+    EXPECT_EQ(ini::ReadInt(state.configPath, "Config1", "FIRE_TIME", 4), 50);
+}
+
+// --- Advanced page controls ------------------------------------------------
+
+struct FireTimeCase {
+    const char* name;
+    int32_t before;
+    int32_t x; // pointer x; the slider spans 0..299
+    int entry; // slider, step up or step down
+    int32_t after;
+};
+
+class FireTimeTest : public PointerTest, public testing::WithParamInterface<FireTimeCase> {};
+
+TEST_P(FireTimeTest, SliderAndSteps) {
+    const FireTimeCase& c = GetParam();
+    ShowPage(Page::Advanced);
+    state.profile.FIRE_TIME = c.before;
+    const Pt p = c.entry == AdvancedEntry::Slider ? Pt{c.x, 405} : Advanced(c.entry);
+    Click(p);
+    EXPECT_EQ(state.profile.FIRE_TIME, c.after) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FireTimeTest,
+    testing::Values(FireTimeCase{"slider left edge", 120, 0, AdvancedEntry::Slider, 0},
+                    FireTimeCase{"slider middle", 0, 150, AdvancedEntry::Slider, 150},
+                    FireTimeCase{"slider rightmost pixel", 0, 299, AdvancedEntry::Slider, 299},
+                    FireTimeCase{"up to the top", 299, 0, AdvancedEntry::StepUp, 300},
+                    FireTimeCase{"up stays at the top", 300, 0, AdvancedEntry::StepUp, 300},
+                    FireTimeCase{"down", 1, 0, AdvancedEntry::StepDown, 0},
+                    FireTimeCase{"down stays at 0", 0, 0, AdvancedEntry::StepDown, 0},
+                    FireTimeCase{"down from a hand-edited 5000", 5000, 0, AdvancedEntry::StepDown,
+                                 299},
+                    FireTimeCase{"up from a hand-edited -40", -40, 0, AdvancedEntry::StepUp, 1}));
+
+TEST(SliderFireTime, ScalesToTheSliderWidth) {
+    const LayoutEntry slider{10, 0, 200, 5, ""};
+    EXPECT_EQ(SliderFireTime(slider, 10), 0);
+    EXPECT_EQ(SliderFireTime(slider, 110), 150);
+    EXPECT_EQ(SliderFireTime(slider, 209), 298);
+    EXPECT_EQ(SliderFireTime(LayoutEntry{0, 0, 0, 5, ""}, 3), 0);
+}
+
+TEST_F(PointerTest, SpeedChoicesSetTheirStep) {
+    ShowPage(Page::Advanced);
+    Click(Advanced(AdvancedEntry::FirstPointerSpeed + 9));
+    Click(Advanced(AdvancedEntry::FirstWheelSpeed));
+    EXPECT_EQ(state.profile.DPI_SPEED, 9);
+    EXPECT_EQ(state.profile.WHEEL_SPEED, 0);
+}
+
+// --- Colour page -------------------------------------------------------------
+
+TEST_F(PointerTest, ColourEntriesZeroToThreeSetTheLedModeAndFourDoesNothing) {
+    ShowPage(Page::Color);
+    Click(Color(2));
+    EXPECT_EQ(state.profile.LED_STATUS, 2);
+    const ProfileSettings before = state.profile;
+    Press(Color(4));
+    EXPECT_TRUE(state.page.pointerPressed);
+    Release(Color(4));
+    EXPECT_EQ(state.profile.LED_STATUS, before.LED_STATUS);
+    EXPECT_EQ(actions.Count("drag"), 0);
+}
+
+// --- Page switching ----------------------------------------------------------
+
+TEST_F(PointerTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
+    Press(Header(MainEntry::AdvancedTab));
+    EXPECT_EQ(state.page.CurrentPage(), Page::Advanced);
+    EXPECT_EQ(actions.calls,
+              (std::vector<std::string>{"repaint", "paint-now", "repaint", "repaint-region",
+                                        "create-controls", "paint-now", "rebuild-list",
+                                        "paint-now"}));
+    Release(Header(MainEntry::AdvancedTab));
+    Click(Header(MainEntry::ColorTab));
+    EXPECT_EQ(state.page.CurrentPage(), Page::Color);
+    Click(Header(MainEntry::AdvancedTab));
+    Click(Header(MainEntry::MainTab));
+    EXPECT_EQ(state.page.CurrentPage(), Page::Main);
+    Click(Header(MainEntry::ColorTab));
+    Click(Header(MainEntry::MainTab));
+    EXPECT_EQ(actions.Count("create-controls"), 2);
+    EXPECT_EQ(actions.Count("destroy-controls"), 2);
+    EXPECT_EQ(actions.Count("led-preview"), 2);
+}
+
+TEST_F(PointerTest, TheShownPagesTabDoesNothing) {
+    for (Page page : {Page::Main, Page::Advanced, Page::Color}) {
+        ShowPage(page);
+        Click(Header(page == Page::Main ? 9 : page == Page::Advanced ? 10 : 11));
+        EXPECT_EQ(state.page.CurrentPage(), page);
+        EXPECT_EQ(actions.Count("create-controls") + actions.Count("destroy-controls") +
+                      actions.Count("led-preview"),
+                  0);
+    }
+}
+
+// --- Release commands --------------------------------------------------------
+
+TEST_F(PointerTest, MinimiseForgetsTheHoverSoTheEntryLightsAgainAfterARestore) {
+    Click(Header(MainEntry::Minimise));
+    EXPECT_EQ(actions.calls.back(), "minimise");
+    EXPECT_EQ(state.page.mainHover, kNoEntry);
+    actions.calls.clear();
+    Move(Header(MainEntry::Minimise));
+    EXPECT_EQ(state.page.mainHover, MainEntry::Minimise);
+    EXPECT_EQ(actions.Count("paint-now"), 1);
+}
+
+TEST_F(PointerTest, ProfileTabsSelectTheirProfileOnTheRelease) {
+    Press(Header(MainEntry::FirstProfileTab + 2));
+    EXPECT_EQ(state.profileNumber, 1);
+    Release(Header(MainEntry::FirstProfileTab + 2));
+    EXPECT_EQ(state.profileNumber, 3);
+    EXPECT_EQ(state.profile.FIRE_TIME,
+              ini::ReadInt(state.configPath, "Config3", "FIRE_TIME", 4));
+}
+
+TEST_F(PointerTest, DiscardGoesBackToTheAppliedSettingsAndHides) {
+    Click(Header(MainEntry::Apply));
+    state.profile.FIRE_TIME = 250;
+    Click(Header(MainEntry::Discard));
+    EXPECT_EQ(state.profile.FIRE_TIME, 50);
+    EXPECT_EQ(state.page.mainHover, kNoEntry);
+    EXPECT_EQ(actions.Count("hide"), 1);
+}
+
+TEST_F(PointerTest, LanguageEntriesSwitchOnTheRelease) {
+    Click(Header(MainEntry::Chinese));
+    Click(Header(MainEntry::English));
+    EXPECT_EQ(actions.Count("language 0"), 1);
+    EXPECT_EQ(actions.Count("language 1"), 1);
+}
+
+TEST_F(PointerTest, TheWebLinkOpensOnlyAWebAddress) {
+    state.page.vendorSiteAddress = "https://example.org/mouse";
+    Click(Header(MainEntry::WebLink));
+    state.page.vendorSiteAddress = "file:///etc/passwd";
+    Click(Header(MainEntry::WebLink));
+    EXPECT_EQ(actions.Count("open https://example.org/mouse"), 1);
+    EXPECT_EQ(actions.Count("open file:///etc/passwd"), 0);
+}
+
+struct AddressCase {
+    const char* address;
+    bool web;
+};
+
+class WebAddressTest : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(WebAddressTest, OnlyHttpAndHttpsWithAHost) {
+    EXPECT_EQ(IsWebAddress(GetParam().address), GetParam().web) << GetParam().address;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WebAddressTest,
+                         testing::Values(AddressCase{"https://vornel.example/", true},
+                                         AddressCase{"HTTP://Example.org", true},
+                                         AddressCase{"http://", false},
+                                         AddressCase{"https:///path", false},
+                                         AddressCase{"file:///etc/passwd", false},
+                                         AddressCase{"javascript:alert(1)", false},
+                                         AddressCase{"/usr/bin/xterm", false},
+                                         AddressCase{"https://a b", false},
+                                         AddressCase{"https://a\nb", false},
+                                         AddressCase{"", false}));
+
+TEST(VendorSiteAddress, ComesFromTheSettingsFileWhenItIsAWebAddress) {
+    TempDir dir;
+    const std::string file = dir.Write("config.ini", "[Init]\nVendorSite=https://example.org/x\n");
+    EXPECT_EQ(ReadVendorSiteAddress(file), "https://example.org/x");
+    dir.Write("config.ini", "[Init]\nVendorSite=smb://share/x\n");
+    EXPECT_EQ(ReadVendorSiteAddress(file), kDefaultVendorSiteAddress);
+    EXPECT_EQ(ReadVendorSiteAddress(dir.File("missing.ini")), kDefaultVendorSiteAddress);
+}
+
+} // namespace

@@ -23,7 +23,8 @@ MacroRecord FullRecord(std::mt19937& rng) {
     r.SetRepeatCount(1);
     r.eventCount = 255;
     for (int k = 0; k < kMacroEventSlots; ++k) {
-        r.events[k] = {VirtualKeyToUsage(static_cast<uint8_t>(rng())), static_cast<uint8_t>(1 + k % 2)};
+        r.events[k] = {VirtualKeyToUsage(static_cast<uint8_t>(rng())),
+                       static_cast<uint8_t>(1 + k % 2)};
         r.SetDelayAfter(k, static_cast<uint16_t>(rng()));
     }
     return r;

@@ -15,7 +15,9 @@ std::string EventLineText(MacroEvent event) {
     }
 }
 
-std::string DelayLineText(uint16_t delay) { return "    " + std::to_string(delay) + "ms"; }
+std::string DelayLineText(uint16_t delay) {
+    return "    " + std::to_string(delay) + "ms";
+}
 
 void AddEventLine(MacroTables& tables, EventList& list, int m, int k,
                   const std::function<void()>& requestRepaint) {

@@ -18,12 +18,20 @@ std::string EventLineText(MacroEvent event);
 // "    %dms".
 std::string DelayLineText(uint16_t delay);
 
-constexpr bool IsDelayLine(int line) { return line % 2 != 0; }
+constexpr bool IsDelayLine(int line) {
+    return line % 2 != 0;
+}
 // The event a line belongs to (a delay line belongs to the event above it).
-constexpr int EventIndexOfLine(int line) { return line / 2; }
-constexpr int LineCountOfEvents(int eventCount) { return eventCount > 0 ? 2 * eventCount - 1 : 0; }
+constexpr int EventIndexOfLine(int line) {
+    return line / 2;
+}
+constexpr int LineCountOfEvents(int eventCount) {
+    return eventCount > 0 ? 2 * eventCount - 1 : 0;
+}
 // The last event line of a macro, or 0 when it has no events.
-constexpr int LastEventLine(int eventCount) { return eventCount > 0 ? 2 * eventCount - 2 : 0; }
+constexpr int LastEventLine(int eventCount) {
+    return eventCount > 0 ? 2 * eventCount - 2 : 0;
+}
 
 // Appends the lines of event k of user macro m (its delay line first when
 // k > 0), counts the press or release line, asks for a repaint (the counts

@@ -35,10 +35,18 @@ constexpr std::array<Field, kMacroFields> BuildFields() {
         }
         const int k = (f - 44) / 4;
         switch ((f - 44) % 4) {
-        case 0: fields[f] = {static_cast<uint16_t>(44 + 2 * k), true}; break;
-        case 1: fields[f] = {static_cast<uint16_t>(45 + 2 * k), false}; break;
-        case 2: fields[f] = {static_cast<uint16_t>(554 + 2 * k), false}; break;
-        default: fields[f] = {static_cast<uint16_t>(555 + 2 * k), false}; break;
+        case 0:
+            fields[f] = {static_cast<uint16_t>(44 + 2 * k), true};
+            break;
+        case 1:
+            fields[f] = {static_cast<uint16_t>(45 + 2 * k), false};
+            break;
+        case 2:
+            fields[f] = {static_cast<uint16_t>(554 + 2 * k), false};
+            break;
+        default:
+            fields[f] = {static_cast<uint16_t>(555 + 2 * k), false};
+            break;
         }
     }
     return fields;
@@ -103,7 +111,8 @@ void StoreUserMacros(MacroTables& tables, std::span<const MacroRecord> records) 
 
 void StoreConstMacros(MacroTables& tables, std::span<const MacroRecord> records) {
     const auto count = std::min<std::size_t>(records.size(), kConstantMacroLimit);
-    tables.EditConstMacros([&](MacroTable& slots) { std::copy_n(records.begin(), count, slots.begin()); });
+    tables.EditConstMacros(
+        [&](MacroTable& slots) { std::copy_n(records.begin(), count, slots.begin()); });
     tables.SetConstMacroCount(static_cast<int>(count));
 }
 
@@ -118,7 +127,8 @@ void LoadConstantMacros(MacroTables& tables, const std::string& path, Prompts& p
 // The count in the file is not bounded by the format; it is clamped here so
 // that no table is written past its end.
 std::vector<MacroRecord> ReadMacroRecords(ini::Snapshot& file, int limit) {
-    const int count = std::clamp<int>(file.ReadInt(kMacroSection, kCountKey, kCountLimit), 0, limit);
+    const int count =
+        std::clamp<int>(file.ReadInt(kMacroSection, kCountKey, kCountLimit), 0, limit);
     std::vector<MacroRecord> records;
     records.reserve(count);
     for (int i = 0; i < count; ++i)

@@ -2,8 +2,12 @@
 
 #include <bit>
 
-MacroBytes ToBytes(const MacroRecord& r) { return std::bit_cast<MacroBytes>(r); }
-MacroRecord FromBytes(const MacroBytes& b) { return std::bit_cast<MacroRecord>(b); }
+MacroBytes ToBytes(const MacroRecord& r) {
+    return std::bit_cast<MacroBytes>(r);
+}
+MacroRecord FromBytes(const MacroBytes& b) {
+    return std::bit_cast<MacroRecord>(b);
+}
 
 namespace {
 

@@ -27,15 +27,19 @@ inline constexpr int kMacroNameUnits = 19; // UTF-16 code units before the termi
 // 1064 bytes, byte-packed. The 16-bit fields are kept as two bytes, low byte
 // first, so the layout never depends on the compiler's alignment rules.
 struct MacroRecord {
-    std::array<uint8_t, kMacroNameBytes> name;     // UTF-16LE, zero-terminated, zero-filled
-    uint8_t repeatEnabled;                         // 1: play repeatCount times; 0: once
-    std::array<uint8_t, 2> repeatCount;            // low byte first
-    uint8_t eventCount;                            // events in use, 0..255
+    std::array<uint8_t, kMacroNameBytes> name; // UTF-16LE, zero-terminated, zero-filled
+    uint8_t repeatEnabled;                     // 1: play repeatCount times; 0: once
+    std::array<uint8_t, 2> repeatCount;        // low byte first
+    uint8_t eventCount;                        // events in use, 0..255
     std::array<MacroEvent, kMacroEventSlots> events;
     std::array<std::array<uint8_t, 2>, kMacroEventSlots> delayAfter; // ms after event k
 
-    uint16_t RepeatCount() const { return static_cast<uint16_t>(repeatCount[0] | repeatCount[1] << 8); }
-    void SetRepeatCount(uint16_t v) { repeatCount = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+    uint16_t RepeatCount() const {
+        return static_cast<uint16_t>(repeatCount[0] | repeatCount[1] << 8);
+    }
+    void SetRepeatCount(uint16_t v) {
+        repeatCount = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    }
     uint16_t DelayAfter(int k) const {
         return static_cast<uint16_t>(delayAfter[k][0] | delayAfter[k][1] << 8);
     }

@@ -31,8 +31,7 @@ public:
     // --- window thread: changing ------------------------------------------
     // Changes user macro `index` (0..11) under the lock: change(MacroRecord&).
     // Returns false, changing nothing, for any other index (slot 12 included).
-    template <typename Change>
-    bool EditUserMacro(int index, Change&& change) {
+    template <typename Change> bool EditUserMacro(int index, Change&& change) {
         if (index < 0 || index >= kUserMacroLimit)
             return false;
         std::lock_guard lock(lock_);
@@ -41,14 +40,12 @@ public:
     }
     // Changes slots 0..11 together under the lock (moving records, loading a
     // file): change(std::span<MacroRecord, 12>).
-    template <typename Change>
-    void EditUserLibrary(Change&& change) {
+    template <typename Change> void EditUserLibrary(Change&& change) {
         std::lock_guard lock(lock_);
         change(std::span<MacroRecord, kUserMacroLimit>(userMacros_.data(), kUserMacroLimit));
     }
     // Changes the constant table under the lock: change(MacroTable&).
-    template <typename Change>
-    void EditConstMacros(Change&& change) {
+    template <typename Change> void EditConstMacros(Change&& change) {
         std::lock_guard lock(lock_);
         change(constMacros_);
     }

@@ -15,8 +15,8 @@
 namespace shipped {
 
 // Key codes (HID keyboard usages) used below.
-inline constexpr uint8_t A = 4, C = 6, D = 7, E = 8, H = 11, L = 15, O = 18, S = 22, V = 25,
-                         X = 27, Z = 29;
+inline constexpr uint8_t A = 4, C = 6, D = 7, E = 8, H = 11, L = 15, O = 18, S = 22, V = 25, X = 27,
+                         Z = 29;
 inline constexpr uint8_t Tab = 43, Home = 74, End = 77;
 inline constexpr uint8_t LCtrl = 224, LShift = 225, LAlt = 226, LSuper = 227;
 
@@ -43,7 +43,9 @@ struct Builder {
             Event(*it, kActionRelease);
         return *this;
     }
-    Builder& Click(uint8_t button) { return Event(button, kActionPress).Event(button, kActionRelease); }
+    Builder& Click(uint8_t button) {
+        return Event(button, kActionPress).Event(button, kActionRelease);
+    }
     Builder& Repeat(uint16_t times) {
         record.repeatEnabled = 1;
         record.SetRepeatCount(times);
@@ -69,7 +71,9 @@ inline std::vector<MacroRecord> ConstantMacros() {
 
 // The sample user library, with names in the interface language.
 inline std::vector<MacroRecord> SampleMacros(bool english) {
-    const auto name = [english](std::string_view en, std::string_view cn) { return english ? en : cn; };
+    const auto name = [english](std::string_view en, std::string_view cn) {
+        return english ? en : cn;
+    };
     return {
         Builder(name("Double Click", "双击")).Click(kLeftButtonCode).Click(kLeftButtonCode),
         Builder(name("Rapid Click x10", "连击十次")).Click(kLeftButtonCode).Repeat(10),

@@ -75,7 +75,8 @@ TEST_F(AddEventLineTest, ThreeEventsMakeFiveLines) {
     EXPECT_EQ(tables.upLineCount, 1); // the action-3 line counts for neither
     EXPECT_EQ(repaints, 3);
     EXPECT_EQ(list.selected, 3);
-    EXPECT_EQ(list.LineText(3), DelayLineText(tables.userMacros()[1].DelayAfter(EventIndexOfLine(3))));
+    EXPECT_EQ(list.LineText(3),
+              DelayLineText(tables.userMacros()[1].DelayAfter(EventIndexOfLine(3))));
 }
 
 TEST_F(AddEventLineTest, WhileRecordingTheLastLineIsSelected) {

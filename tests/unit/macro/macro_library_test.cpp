@@ -142,7 +142,8 @@ TEST_F(MacroLibraryFileTest, SaveThenLoadKeepsEveryByte) {
     for (int i = 0; i < kUserMacroLimit; ++i)
         library.push_back(RandomRecord(rng));
     SetMacroName(library[3], "宏 №1 😀");
-    tables.EditUserLibrary([&](auto slots) { std::copy(library.begin(), library.end(), slots.begin()); });
+    tables.EditUserLibrary(
+        [&](auto slots) { std::copy(library.begin(), library.end(), slots.begin()); });
     tables.SetUserMacroCount(kUserMacroLimit);
     const std::string path = dir.File("lib.dat");
     ASSERT_TRUE(SaveMacroLibrary(tables, path));
@@ -163,7 +164,8 @@ struct LossyCase {
     uint8_t loaded;
 };
 
-class LossyKeyCodeTest : public MacroLibraryFileTest, public testing::WithParamInterface<LossyCase> {};
+class LossyKeyCodeTest : public MacroLibraryFileTest,
+                         public testing::WithParamInterface<LossyCase> {};
 
 // Codes no recording or load produces pass through the conversions and come
 // back as the key whose virtual-key code they equal.
@@ -180,7 +182,8 @@ TEST_P(LossyKeyCodeTest, ComesBackAsTheKeyOfThatVirtualKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LossyKeyCodeTest,
-                         testing::Values(LossyCase{118, 64}, LossyCase{53, 34}, LossyCase{120, 66}));
+                         testing::Values(LossyCase{118, 64}, LossyCase{53, 34},
+                                         LossyCase{120, 66}));
 
 TEST_F(MacroLibraryFileTest, SavingFewerMacrosLeavesTheOldKeys) {
     const std::string path = dir.File("lib.dat");
@@ -209,7 +212,8 @@ struct CountCase {
     int constCount; // what the constant table loads
 };
 
-class MacroCountTest : public MacroLibraryFileTest, public testing::WithParamInterface<CountCase> {};
+class MacroCountTest : public MacroLibraryFileTest,
+                       public testing::WithParamInterface<CountCase> {};
 
 // "macroNum" counts with its first two characters and is kept inside the
 // tables: a negative count loads nothing, a larger one what fits.
@@ -248,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MacroCountTest,
                                          CountCase{"12", 13, 12, 12}, CountCase{"13", 13, 12, 13},
                                          CountCase{"99", 14, 12, 13},
                                          // "120" counts as 12 (two characters)
-                                         CountCase{"120", 14, 12, 12},
-                                         CountCase{"-5", 5, 0, 0}, CountCase{"-1", 5, 0, 0}));
+                                         CountCase{"120", 14, 12, 12}, CountCase{"-5", 5, 0, 0},
+                                         CountCase{"-1", 5, 0, 0}));
 
 TEST_F(MacroLibraryFileTest, AMissingKeyLoadsAZeroRecord) {
     const std::string path =
@@ -290,8 +294,8 @@ protected:
         dir.Write("Macro_EN.dat", LibraryText("2", {EncodeMacroValue(Named("en0", 1)),
                                                     EncodeMacroValue(Named("en1", 4))}));
         dir.Write("Macro_CN.dat", LibraryText("1", {EncodeMacroValue(Named("中文", 0))}));
-        dir.Write("constMacro.dat", LibraryText("8", std::vector<std::string>(
-                                                         8, EncodeMacroValue(Named("c", 2)))));
+        dir.Write("constMacro.dat",
+                  LibraryText("8", std::vector<std::string>(8, EncodeMacroValue(Named("c", 2)))));
     }
     ProgramState state;
 };
@@ -316,7 +320,8 @@ TEST_F(StartupMacrosTest, ImportLeavesTheLibraryFileAlone) {
     state.language = 1;
     LoadStartupMacros(state, prompts);
     const std::string before = TempDir::Read(state.macroLibraryPath);
-    const std::string other = dir.Write("other.dat", LibraryText("1", {EncodeMacroValue(Named("imp", 1))}));
+    const std::string other =
+        dir.Write("other.dat", LibraryText("1", {EncodeMacroValue(Named("imp", 1))}));
     ImportMacroLibrary(state, other, prompts);
     EXPECT_EQ(state.macroLibraryPath, dir.File("Macro_EN.dat"));
     EXPECT_EQ(MacroNameUtf8(state.macros.userMacros()[0]), "imp");

@@ -58,13 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{"ascii", "A1", "A1", 2}, NameCase{"empty", "", "", 0},
                     NameCase{"chinese", "复制粘贴", "复制粘贴", 4},
                     NameCase{"exactly 19", "abcdefghijklmnopqrs", "abcdefghijklmnopqrs", 19},
-                    NameCase{"longer is cut", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrs", 19},
+                    NameCase{"longer is cut", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrs",
+                             19},
                     // A character outside the BMP takes two units and is never split.
                     NameCase{"pair does not fit", "abcdefghijklmnopqr\xF0\x9F\x98\x80",
                              "abcdefghijklmnopqr", 18},
                     NameCase{"pair fits", "abcdefghijklmnopq\xF0\x9F\x98\x80",
                              "abcdefghijklmnopq\xF0\x9F\x98\x80", 19},
-                    NameCase{"bad utf-8", "a\xFF" "b", "a\xEF\xBF\xBD" "b", 3},
+                    NameCase{"bad utf-8",
+                             "a\xFF"
+                             "b",
+                             "a\xEF\xBF\xBD"
+                             "b",
+                             3},
                     NameCase{"cut sequence", "a\xE5\xA4", "a\xEF\xBF\xBD\xEF\xBF\xBD", 3}));
 
 TEST(MacroName, ReadingStopsAtTheFieldEvenWithoutATerminator) {

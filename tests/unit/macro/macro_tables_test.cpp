@@ -25,7 +25,8 @@ TEST(MacroTables, SlotTwelveCannotBeWritten) {
 
 TEST(MacroTables, CountsStayInsideTheTables) {
     MacroTables t;
-    for (auto [asked, user, constant] : {std::tuple{-3, 0, 0}, {5, 5, 5}, {13, 12, 13}, {40000, 12, 13}}) {
+    for (auto [asked, user, constant] :
+         {std::tuple{-3, 0, 0}, {5, 5, 5}, {13, 12, 13}, {40000, 12, 13}}) {
         t.SetUserMacroCount(asked);
         t.SetConstMacroCount(asked);
         EXPECT_EQ(t.userMacroCount(), user) << asked;

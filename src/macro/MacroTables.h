@@ -16,7 +16,7 @@ using MacroTable = std::array<MacroRecord, kMacroSlots>;
 // The user and constant macro tables and the macro page's line state.
 //
 // Threads: only the window thread changes the tables, and it does so under
-// the lock (EditUserMacro, EditUserLibrary, ReplaceConstMacros); it may read
+// the lock (EditUserMacro, EditUserLibrary, EditConstMacros); it may read
 // them directly, because nobody else writes. The playback thread reads only
 // through the Snapshot calls, which copy one record under the same lock, so
 // it never sees a record half-changed. A playback pass works on its copy.

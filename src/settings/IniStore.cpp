@@ -140,7 +140,7 @@ Place<C> FindKey(View<C> text, std::size_t body, View<C> key) {
             p.valueEnd = l.valueEnd;
             return p;
         }
-        if (l.kind == Kind::Entry || l.kind == Kind::Other) {
+        if (l.kind == Kind::Entry) {
             p.insertAt = l.next;
             p.needEol = !l.terminated;
         }
@@ -341,12 +341,14 @@ Got ReadAll(const std::string& path, std::string& out, struct stat& st) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result = Got::Failed;
     } else {
+        // Read the size fstat gave, then whatever the file grew by meanwhile.
         out.resize(static_cast<std::size_t>(st.st_size));
         std::size_t have = 0;
+        char more[4096];
         for (;;) {
-            if (have == out.size())
-                out.resize(have + 4096 + have / 2); // the file grew meanwhile
-            const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+            const bool intoOut = have < out.size();
+            const ssize_t n = intoOut ? ::read(fd, out.data() + have, out.size() - have)
+                                      : ::read(fd, more, sizeof more);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -355,6 +357,8 @@ Got ReadAll(const std::string& path, std::string& out, struct stat& st) {
             }
             if (n == 0)
                 break;
+            if (!intoOut)
+                out.append(more, static_cast<std::size_t>(n));
             have += static_cast<std::size_t>(n);
         }
         out.resize(have);
@@ -466,6 +470,8 @@ std::string ApplyWrites(std::string_view bytes, std::string_view section,
     const std::size_t bom = Utf8BomLength(bytes);
     std::string text(bytes.substr(bom));
     ApplyAll<char>(text, name, entries, [](std::string_view s) { return s; });
+    if (bom == 0)
+        return text;
     return std::string(bytes.substr(0, bom)) + text;
 }
 

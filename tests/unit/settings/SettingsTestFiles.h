@@ -8,7 +8,13 @@ inline void WriteBytes(const std::string& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-inline std::string ReadBytes(const std::string& file) { return TempDir::Read(file); }
+inline std::string ReadBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string s(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(s.data(), static_cast<std::streamsize>(s.size()));
+    return s;
+}
 
 // UTF-16LE with BOM of UTF-8 text that holds only characters of the Basic Multilingual Plane.
 inline std::string Utf16LeWithBom(const std::string& utf8) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "pointer_grid_skin.h"
 #include "device/DeviceDiscovery.h"
+#include "device/LedPreview.h"
 #include "device/hid/SimulatedMouse.h"
 #include "platform/NullPointerSettings.h"
 #include "settings/IniStore.h"
@@ -44,33 +46,6 @@ public:
     }
 };
 
-struct Pt {
-    int32_t x, y;
-};
-
-// A skin laid out on a grid the tests can compute: header entry i at
-// (20i, 0); main-page entry k (20..114) in rows of ten from y 40; advanced
-// entry j in rows of ten from y 300, but the slider (30) alone at
-// (0, 400, 300 x 10); colour entry j at (20j, 500). Nothing lies at y >= 600.
-void FillGridSkin(SkinState& skin) {
-    for (int i = 0; i <= 19; ++i)
-        skin.mainLayout[i] = {20 * i, 0, 20, 20, "h" + std::to_string(i)};
-    for (int k = 20; k <= 114; ++k)
-        skin.mainLayout[k] = {((k - 20) % 10) * 20, 40 + ((k - 20) / 10) * 20, 20, 20, ""};
-    for (int j = 0; j <= 37; ++j)
-        skin.advancedLayout[j] = {(j % 10) * 20, 300 + (j / 10) * 20, 20, 20, ""};
-    skin.advancedLayout[AdvancedEntry::Slider] = {0, 400, 300, 10, ""};
-    for (int j = 0; j <= 4; ++j)
-        skin.colorLayout[j] = {20 * j, 500, 20, 20, ""};
-    skin.skinWidth = 640;
-    skin.skinHeight = 640;
-}
-
-Pt Header(int i) { return {20 * i + 5, 5}; }
-Pt MainPage(int k) { return {((k - 20) % 10) * 20 + 5, 40 + ((k - 20) / 10) * 20 + 5}; }
-Pt Advanced(int j) { return {(j % 10) * 20 + 5, 300 + (j / 10) * 20 + 5}; }
-Pt Color(int j) { return {20 * j + 5, 505}; }
-constexpr Pt kNowhere{620, 620};
 
 // A program state over the grid skin and a copy of the shipped settings
 // file, linked to a simulated mouse.
@@ -81,7 +56,7 @@ protected:
         SetProgramPaths(state, dir.path().string());
         state.profileNumber = ReadProfileNumber(state.configPath);
         LoadProfile(state, state.configPath, state.profileNumber, false);
-        FillGridSkin(state.skin);
+        FillGridSkin(state.skin, 300);
         ASSERT_TRUE(FindMouse(state, mouse));
     }
 
@@ -346,7 +321,7 @@ TEST_P(FireTimeTest, SliderAndSteps) {
     const FireTimeCase& c = GetParam();
     ShowPage(Page::Advanced);
     state.profile.FIRE_TIME = c.before;
-    const Pt p = c.entry == AdvancedEntry::Slider ? Pt{c.x, 405} : Advanced(c.entry);
+    const Pt p = c.entry == AdvancedEntry::Slider ? Pt{c.x, 425} : Advanced(c.entry);
     Click(p);
     EXPECT_EQ(state.profile.FIRE_TIME, c.after) << c.name;
 }
@@ -414,6 +389,27 @@ TEST_F(PointerTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
     EXPECT_EQ(actions.Count("create-controls"), 2);
     EXPECT_EQ(actions.Count("destroy-controls"), 2);
     EXPECT_EQ(actions.Count("led-preview"), 2);
+}
+
+TEST_F(PointerTest, EnteringTheColourPageTwiceQuicklyRunsOneLedPreview) {
+    LedPreviewThread preview(
+        state, [this] { return state.page.CurrentPage() == Page::Color; }, {});
+    struct StartsPreview : RecordingActions {
+        LedPreviewThread* preview = nullptr;
+        void StartLedPreview() override { preview->Start(); }
+    } starter;
+    starter.preview = &preview;
+    PointerModel withPreview(state, &mouse, pointer, starter);
+    for (int tab : {MainEntry::ColorTab, MainEntry::MainTab, MainEntry::ColorTab}) {
+        const Pt p = Header(tab);
+        withPreview.OnPointerMove(p.x, p.y);
+        withPreview.OnPointerPress(p.x, p.y);
+        withPreview.OnPointerRelease(p.x, p.y);
+    }
+    EXPECT_EQ(state.page.CurrentPage(), Page::Color);
+    EXPECT_TRUE(state.playback.ledPreviewRunning);
+    EXPECT_EQ(preview.StartCount(), 1);
+    preview.Stop();
 }
 
 TEST_F(PointerTest, TheShownPagesTabDoesNothing) {

@@ -1,0 +1,121 @@
+#include "ui/MainWindowPainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+#include "state/ProgramState.h"
+
+namespace {
+
+// An area from the layout tables as a rectangle clipped to `bounds`; the
+// numbers may be anything a hand-edited file holds.
+QRect Clipped(int64_t x, int64_t y, int64_t width, int64_t height, const QRect& bounds) {
+    if (width <= 0 || height <= 0)
+        return {};
+    const int64_t left = std::max<int64_t>(x, bounds.left());
+    const int64_t top = std::max<int64_t>(y, bounds.top());
+    const int64_t right = std::min<int64_t>(x + width, int64_t{bounds.right()} + 1);
+    const int64_t bottom = std::min<int64_t>(y + height, int64_t{bounds.bottom()} + 1);
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                 static_cast<int>(bottom - top));
+}
+
+QColor ToQColor(PaintColour c) { return QColor(c.r, c.g, c.b); }
+
+} // namespace
+
+void CopyEntryArea(QImage& surface, const QImage& source, const QRect& area) {
+    if (source.isNull())
+        return;
+    const QRect r = area.intersected(surface.rect()).intersected(source.rect());
+    if (r.isEmpty())
+        return;
+    // Both images are 32-bit RGB: a plain copy of each row.
+    const QImage src = source.format() == QImage::Format_RGB32
+                           ? source
+                           : source.convertToFormat(QImage::Format_RGB32);
+    const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(surface.scanLine(y) + r.left() * 4, src.constScanLine(y) + r.left() * 4, bytes);
+}
+
+QPoint CentredTextOrigin(const QRect& area, int textWidth, int textHeight) {
+    return {area.x() + (area.width() - textWidth) / 2, area.y() + (area.height() - textHeight) / 2};
+}
+
+const QImage& MainWindowPainter::Compose(const ProgramState& state, const SkinFonts& fonts) {
+    PlanMainWindow(state, plan_);
+
+    std::string_view base, over, down;
+    switch (plan_.page) {
+    case Page::Main:
+        base = SkinImage::MainNormal, over = SkinImage::MainOver, down = SkinImage::MainDown;
+        break;
+    case Page::Advanced:
+        base = SkinImage::AdvancedNormal, over = SkinImage::AdvancedOver,
+        down = SkinImage::AdvancedDown;
+        break;
+    case Page::Color:
+        base = SkinImage::ColorNormalPink, over = SkinImage::ColorOverRed,
+        down = SkinImage::ColorDownPurple;
+        break;
+    }
+    const std::string& dir = state.skinsDir;
+    const QImage baseImage = images_.Load(dir, base);
+    const QImage images[] = {
+        baseImage,
+        images_.Load(dir, over),
+        images_.Load(dir, down),
+        plan_.usesGray ? images_.Load(dir, SkinImage::ColorNormalGray) : QImage(),
+        plan_.usesBlue ? images_.Load(dir, SkinImage::ColorOverBlue) : QImage(),
+    };
+
+    QSize size(plan_.width, plan_.height);
+    if (size.width() <= 0 || size.height() <= 0)
+        size = baseImage.isNull() ? QSize(1, 1) : baseImage.size();
+    if (surface_.size() != size || surface_.format() != QImage::Format_RGB32)
+        surface_ = QImage(size, QImage::Format_RGB32);
+    // Every paint starts again from the base image; where it is missing or
+    // too small the page is black.
+    if (baseImage.isNull() || baseImage.width() < size.width() || baseImage.height() < size.height())
+        surface_.fill(Qt::black);
+    CopyEntryArea(surface_, baseImage, surface_.rect());
+
+    QPainter painter(&surface_);
+    painter.setFont(fonts.ForLanguage(plan_.english ? 1 : 0));
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRect bounds = surface_.rect();
+    for (const PaintOp& op : plan_.ops) {
+        switch (op.kind) {
+        case PaintOp::Kind::Copy:
+            CopyEntryArea(surface_, images[static_cast<int>(op.image)],
+                          Clipped(op.x, op.y, op.width, op.height, bounds));
+            break;
+        case PaintOp::Kind::Fill:
+            painter.fillRect(Clipped(op.x, op.y, op.width, op.height, bounds), ToQColor(op.colour));
+            break;
+        case PaintOp::Kind::Text: {
+            // Texts are placed by the entry's own numbers (a text wider than
+            // its entry starts left of it); entries far off the window are
+            // held where Qt's int arithmetic stays safe.
+            const auto hold = [](int32_t v) { return std::clamp(v, -65536, 65536); };
+            const QRect area(hold(op.x), hold(op.y), hold(op.width), hold(op.height));
+            const QString text = QString::fromStdString(op.text);
+            const int h = metrics.height();
+            QPoint origin;
+            if (op.leftAligned)
+                origin = QPoint(area.x() + 5, area.y() + (area.height() - h) / 2);
+            else
+                origin = CentredTextOrigin(area, metrics.horizontalAdvance(text), h);
+            painter.setPen(ToQColor(op.colour));
+            painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);
+            break;
+        }
+        }
+    }
+    return surface_;
+}

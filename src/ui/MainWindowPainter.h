@@ -1,0 +1,36 @@
+#pragma once
+#include <QImage>
+#include <QRect>
+
+#include "ui/Fonts.h"
+#include "ui/SkinImages.h"
+#include "ui/model/PaintPlan.h"
+
+struct ProgramState;
+
+// Composes the main window's page off screen: the page's base image, then
+// the plan's copies, fills and texts. The window copies the result to the
+// screen in one step, so it never shows a half-drawn page.
+class MainWindowPainter {
+public:
+    // The composed page, skinWidth x skinHeight (the base image's size when
+    // no mask gave one). Valid until the next call.
+    const QImage& Compose(const ProgramState& state, const SkinFonts& fonts);
+
+    // Drops the decoded images (they are checked against the files on every
+    // paint anyway).
+    void ForgetImages() { images_.Clear(); }
+
+private:
+    SkinImageCache images_;
+    PaintPlan plan_;
+    QImage surface_;
+};
+
+// Copies the area of `entry` from `source` to the same place of the
+// surface, one to one, clipped to both images.
+void CopyEntryArea(QImage& surface, const QImage& source, const QRect& area);
+
+// Where a text of the given extent starts so that it is centred in the
+// area: (x + (width - w) / 2, y + (height - h) / 2), halves rounded toward zero.
+QPoint CentredTextOrigin(const QRect& area, int textWidth, int textHeight);

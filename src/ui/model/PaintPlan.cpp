@@ -1,0 +1,252 @@
+#include "ui/model/PaintPlan.h"
+
+#include <algorithm>
+
+#include "macro/MacroRecord.h"
+#include "state/ProgramState.h"
+#include "ui/model/PointerModel.h"
+
+namespace {
+
+constexpr int kMainTextCount = 54;
+constexpr int kAdvancedTextCount = 72;
+constexpr int kColorTextCount = 33;
+
+class Planner {
+public:
+    Planner(const ProgramState& s, PaintPlan& plan) : s_(s), ops_(plan.ops) {}
+
+    void Copy(PaintImage image, const LayoutEntry& e) {
+        PaintOp& op = Add(PaintOp::Kind::Copy, e);
+        op.image = image;
+    }
+    void Fill(int32_t x, int32_t y, int32_t width, int32_t height, PaintColour colour) {
+        PaintOp& op = Add(PaintOp::Kind::Fill, LayoutEntry{x, y, width, height, {}});
+        op.colour = colour;
+    }
+    void Text(const LayoutEntry& e, std::string text, bool hover, bool leftAligned = false) {
+        if (text.empty())
+            return;
+        PaintOp& op = Add(PaintOp::Kind::Text, e);
+        op.text = std::move(text);
+        op.colour = hover ? kHoverTextColour : kTextColour;
+        op.leftAligned = leftAligned;
+    }
+
+    void Highlight(Page page) {
+        const int32_t h = HoverOf(page);
+        if (h == kNoEntry)
+            return;
+        const LayoutEntry& e = Table(page, h);
+        if (!s_.page.pointerPressed)
+            Copy(PaintImage::Over, e);
+        else if (!(page == Page::Advanced && h == AdvancedEntry::Slider))
+            Copy(PaintImage::Down, e); // the pressed slider shows only its fill
+    }
+
+    void MainPageStates() {
+        const ProfileSettings& p = s_.profile;
+        const MainLayout& t = s_.skin.mainLayout;
+        const int32_t level = p.DPI_LEVEL;
+        if (level >= 0 && level < kDpiStages) // another stage selects nothing
+            Copy(PaintImage::Down, t[MainEntry::FirstStageSelector + level]);
+        for (int stage = 0; stage < kDpiStages; ++stage) {
+            // A step beyond the table is sent to the mouse as the last step,
+            // so it fills all twelve cells.
+            const int last = std::min<int>(p.DPI_SET[stage], kDpiSteps - 1);
+            for (int l = 0; l <= last; ++l) {
+                const LayoutEntry& cell = t[MainEntry::FirstDpiCell + kDpiSteps * stage + l];
+                // One pixel in from the left, right and top, flush with the bottom.
+                Fill(cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 1, kStageBarColours[stage]);
+            }
+            if (p.DPI_SET_EN[stage] == 1)
+                Copy(PaintImage::Down, t[MainEntry::FirstStageSwitch + stage]);
+        }
+        Copy(PaintImage::Down, t[p.WHEEL_STATUS == 0 ? MainEntry::WheelOff : MainEntry::WheelOn]);
+        const int32_t h = s_.page.mainHover;
+        if (h >= MainEntry::FirstButtonSlot && h <= MainEntry::LastButtonSlot)
+            Copy(PaintImage::Over,
+                 t[MainEntry::FirstSlotHighlight + (h - MainEntry::FirstButtonSlot)]);
+    }
+
+    void AdvancedPageStates() {
+        const ProfileSettings& p = s_.profile;
+        const AdvancedLayout& t = s_.skin.advancedLayout;
+        if (s_.macros.isRecording)
+            Copy(PaintImage::Down, t[AdvancedEntry::Record]);
+        // Pointer speed steps above 9 act as 9 (the desktop gets its top
+        // speed), so the last choice shows; wheel steps above 9 have no choice.
+        const int speed = std::min<int>(p.DPI_SPEED, kSpeedChoices - 1);
+        Copy(PaintImage::Down, t[AdvancedEntry::FirstPointerSpeed + speed]);
+        if (p.WHEEL_SPEED < kSpeedChoices)
+            Copy(PaintImage::Down, t[AdvancedEntry::FirstWheelSpeed + p.WHEEL_SPEED]);
+        // The slider's filled part; a fire time outside 0..300 fills it
+        // not at all or wholly.
+        const LayoutEntry& slider = t[AdvancedEntry::Slider];
+        const int64_t fire = std::clamp<int64_t>(p.FIRE_TIME, 0, kFireTimeMax);
+        const int64_t filled = int64_t{slider.width} * fire / kFireTimeMax;
+        Copy(PaintImage::Down, LayoutEntry{slider.x, slider.y, static_cast<int32_t>(filled),
+                                           slider.height, {}});
+        if (p.MACRO_MODE2 != 0)
+            Copy(PaintImage::Down, t[AdvancedEntry::HoldMode]);
+        const int32_t m = s_.macros.currentMacro;
+        if (m >= 0 && m < kMacroSlots && s_.macros.userMacros()[m].repeatEnabled == 1)
+            Copy(PaintImage::Down, t[AdvancedEntry::Repeat]);
+    }
+
+    void ColorPageStates(PaintPlan& plan) {
+        const ColorLayout& t = s_.skin.colorLayout;
+        const uint8_t led = s_.profile.LED_STATUS;
+        if (led <= ColorEntry::LastLedMode) // other modes have no choice to show
+            Copy(PaintImage::Down, t[led]);
+        const LayoutEntry& preview = t[ColorEntry::LedPreview];
+        if (s_.playback.ledPreviewDark) {
+            plan.usesGray = true;
+            Copy(PaintImage::Gray, preview);
+            return;
+        }
+        switch (s_.playback.ledPreviewStage.load()) {
+        case 0:
+            plan.usesBlue = true;
+            Copy(PaintImage::Blue, preview);
+            break;
+        case 2: Copy(PaintImage::Over, preview); break;
+        case 3: Copy(PaintImage::Down, preview); break;
+        default: break; // stage 1 is the base image's own colour
+        }
+    }
+
+    void Header(Page page) {
+        const MainLayout& t = s_.skin.mainLayout;
+        const int32_t number = s_.profileNumber;
+        // Profiles 1..5 draw their tab; 0 (no CurConfig) draws entry 3.
+        // Other numbers mark no entry.
+        const int32_t profileEntry = number >= 0 && number <= 5 ? number + 3 : -1;
+        const int32_t pageTab = MainEntry::MainTab + static_cast<int32_t>(page);
+        const int32_t languageEntry = s_.language == 0 ? MainEntry::Chinese
+                                      : s_.language == 1 ? MainEntry::English
+                                                         : -1;
+        // The first rule that applies: the active profile, the pointer, the
+        // shown page's tab, the language.
+        for (int32_t i = 0; i <= kLastHeaderEntry; ++i) {
+            if (i == profileEntry)
+                Copy(PaintImage::Down, t[i]);
+            else if (i == s_.page.mainHover)
+                Copy(s_.page.pointerPressed ? PaintImage::Down : PaintImage::Over, t[i]);
+            else if (i == pageTab || i == languageEntry)
+                Copy(PaintImage::Down, t[i]);
+        }
+    }
+
+    void Texts(Page page) {
+        const SkinState& skin = s_.skin;
+        const int count = page == Page::Main       ? kMainTextCount
+                          : page == Page::Advanced ? kAdvancedTextCount
+                                                   : kColorTextCount;
+        for (int k = 0; k < count; ++k) {
+            if (page == Page::Main && k >= MainEntry::FirstButtonSlot &&
+                k <= MainEntry::LastButtonSlot) {
+                Text(skin.mainLayout[k], SlotName(s_.profile.K[k - MainEntry::FirstButtonSlot]),
+                     s_.page.mainHover == k, true);
+            } else if (k < MainEntry::HeaderTextCount || page == Page::Main) {
+                Text(skin.mainLayout[k], skin.mainLayout[k].caption, false);
+            } else if (page == Page::Color) {
+                const int j = k - MainEntry::HeaderTextCount;
+                Text(skin.colorLayout[j],
+                     j == ColorEntry::DpiValue ? std::to_string(CurrentDpi())
+                                               : skin.colorLayout[j].caption,
+                     false);
+            } else {
+                const int j = k - MainEntry::HeaderTextCount;
+                Text(skin.advancedLayout[j], AdvancedText(j), s_.page.advancedHover == j);
+            }
+        }
+    }
+
+private:
+    PaintOp& Add(PaintOp::Kind kind, const LayoutEntry& e) {
+        PaintOp& op = ops_.emplace_back();
+        op.kind = kind;
+        op.x = e.x;
+        op.y = e.y;
+        op.width = e.width;
+        op.height = e.height;
+        return op;
+    }
+
+    int32_t HoverOf(Page page) const {
+        return page == Page::Main       ? s_.page.mainHover
+               : page == Page::Advanced ? s_.page.advancedHover
+                                        : s_.page.colorHover;
+    }
+
+    const LayoutEntry& Table(Page page, int32_t i) const {
+        return page == Page::Main       ? EntryAt(s_.skin.mainLayout, i)
+               : page == Page::Advanced ? EntryAt(s_.skin.advancedLayout, i)
+                                        : EntryAt(s_.skin.colorLayout, i);
+    }
+
+    // A user macro's name for codes 41..52; the layout's function name for
+    // every other code it names (53 and 54 have one), nothing beyond.
+    std::string SlotName(int32_t code) const {
+        if (code >= ButtonFunction::FirstUserMacro && code <= ButtonFunction::LastUserMacro)
+            return MacroNameUtf8(s_.macros.userMacros()[code - ButtonFunction::FirstUserMacro]);
+        return FunctionNameAt(s_.skin.functionNames, code);
+    }
+
+    int CurrentDpi() const {
+        const int32_t level = std::clamp<int32_t>(s_.profile.DPI_LEVEL, 0, kDpiStages - 1);
+        return DpiForDeviceCode(s_.device.stageDeviceCode[level]);
+    }
+
+    std::string AdvancedText(int j) const {
+        const bool english = s_.language != 0;
+        switch (j) {
+        case AdvancedEntry::Record:
+            return s_.macros.isRecording ? (english ? "Stop" : "停止")
+                                         : (english ? "Record" : "录制");
+        case AdvancedEntry::FireTimeText: return std::to_string(s_.profile.FIRE_TIME) + "ms";
+        case AdvancedEntry::DownLines: return "[↓]" + std::to_string(s_.macros.downLineCount);
+        case AdvancedEntry::UpLines: return "[↑]" + std::to_string(s_.macros.upLineCount);
+        default: return s_.skin.advancedLayout[j].caption;
+        }
+    }
+
+    const ProgramState& s_;
+    std::vector<PaintOp>& ops_;
+};
+
+} // namespace
+
+int DpiForDeviceCode(uint8_t code) {
+    for (std::size_t i = 1; i < DpiCodeTable.size(); ++i)
+        if (DpiCodeTable[i] == code)
+            return DpiValueTable[i];
+    return DpiValueTable[0];
+}
+
+void PlanMainWindow(const ProgramState& state, PaintPlan& plan) {
+    const Page page = std::min(state.page.CurrentPage(), Page::Color);
+    plan.page = page;
+    plan.width = state.skin.skinWidth;
+    plan.height = state.skin.skinHeight;
+    plan.english = state.language != 0;
+    plan.usesGray = plan.usesBlue = false;
+    plan.ops.clear();
+
+    Planner p(state, plan);
+    p.Highlight(page);
+    switch (page) {
+    case Page::Main: p.MainPageStates(); break;
+    case Page::Advanced: p.AdvancedPageStates(); break;
+    case Page::Color: p.ColorPageStates(plan); break;
+    }
+    p.Header(page);
+    p.Texts(page);
+}
+
+PaintPlan PlanMainWindow(const ProgramState& state) {
+    PaintPlan plan;
+    PlanMainWindow(state, plan);
+    return plan;
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <filesystem>
+#include <thread>
+
+#include "QtTestApp.h"
+#include "TempDir.h"
+#include "platform/DesktopLauncher.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+// --- Which programs are candidates -----------------------------------------
+
+struct CandidatesCase {
+    const char* name;
+    const char* config; // nullptr: no settings file
+    const char* program;
+    Names expected;
+};
+
+class CandidatesTest : public testing::TestWithParam<CandidatesCase> {};
+
+TEST_P(CandidatesTest, ComeFromTheSettingsOrTheDefaults) {
+    const CandidatesCase& c = GetParam();
+    TempDir dir;
+    const std::string config = c.config ? dir.Write("config.ini", c.config) : dir.File("config.ini");
+    EXPECT_EQ(DesktopLauncher(config).Candidates(c.program), c.expected);
+}
+
+const Names& Calcs() {
+    return DesktopLauncher::DefaultCalculators();
+}
+const Names& Terms() {
+    return DesktopLauncher::DefaultTerminals();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CandidatesTest,
+    testing::Values(
+        CandidatesCase{"NoFileCalculator", nullptr, "calc.exe", Calcs()},
+        CandidatesCase{"NoFileTerminal", nullptr, "cmd.exe", Terms()},
+        CandidatesCase{"OtherProgram", "[Launcher]\nCalculators=kcalc\n", "notepad.exe", {}},
+        CandidatesCase{"OwnList", "[Launcher]\r\nCalculators = speedcrunch , kcalc\r\n", "calc.exe",
+                       {"speedcrunch", "kcalc"}},
+        CandidatesCase{"OwnListLeavesTheOtherAlone", "[Launcher]\nCalculators=kcalc\n", "cmd.exe", Terms()},
+        CandidatesCase{"Terminals", "[launcher]\nterminals=alacritty,,foot\n", "cmd.exe", {"alacritty", "foot"}},
+        CandidatesCase{"ListNamingNothing", "[Launcher]\nTerminals= , ,\n", "cmd.exe", Terms()},
+        CandidatesCase{"OtherSection", "[Init]\nCalculators=kcalc\n", "calc.exe", Calcs()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Which one is installed -------------------------------------------------
+
+// A folder of stand-in programs.
+class ProgramsDir {
+public:
+    std::string Add(const std::string& name, const std::string& script, bool executable = true) {
+        const std::string file = dir.Write(name, script);
+        std::filesystem::permissions(file,
+                                     executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
+        return file;
+    }
+    std::string Path() const { return dir.path().string(); }
+    TempDir dir;
+};
+
+struct InstalledCase {
+    const char* name;
+    Names candidates;
+    const char* expected; // file name in the folder; "" for none
+};
+
+class InstalledTest : public testing::TestWithParam<InstalledCase> {};
+
+TEST_P(InstalledTest, FindsTheFirstOnThePath) {
+    ProgramsDir programs;
+    programs.Add("kcalc", "#!/bin/sh\n");
+    programs.Add("xcalc", "#!/bin/sh\n");
+    programs.Add("notexec", "#!/bin/sh\n", false);
+    const std::string found = DesktopLauncher::FirstInstalled(GetParam().candidates, {programs.Path()});
+    const std::string expected = *GetParam().expected ? programs.dir.File(GetParam().expected) : "";
+    EXPECT_EQ(found, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, InstalledTest,
+    testing::Values(InstalledCase{"FirstInstalledWins", {"gnome-calculator", "xcalc", "kcalc"}, "xcalc"},
+                    InstalledCase{"NotExecutableIsSkipped", {"notexec", "kcalc"}, "kcalc"},
+                    InstalledCase{"NoneInstalled", {"gnome-calculator", "galculator"}, ""},
+                    InstalledCase{"NoCandidates", {}, ""},
+                    // Names only: no paths, no shell words.
+                    InstalledCase{"PathIsSkipped", {"/bin/sh", "../kcalc", "xcalc"}, "xcalc"},
+                    InstalledCase{"ShellWordsAreNotNames", {"kcalc; touch pwned", "kcalc --help"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Starting one --------------------------------------------------------------
+
+// Puts a folder first on PATH for one test.
+class PathFirst {
+public:
+    explicit PathFirst(const std::string& dir) : old_(qgetenv("PATH")) {
+        qputenv("PATH", QByteArray::fromStdString(dir) + ":" + old_);
+    }
+    ~PathFirst() { qputenv("PATH", old_); }
+
+private:
+    QByteArray old_;
+};
+
+bool WaitForFile(const std::string& file) {
+    for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+        std::this_thread::sleep_for(10ms);
+    return std::filesystem::exists(file);
+}
+
+// The stand-in calculator notes its arguments and folder, then ends.
+TEST(DesktopLauncherTest, StartsTheProgramWithoutArgumentsInTheHomeFolder) {
+    TestApp();
+    ProgramsDir programs;
+    const std::string marker = programs.dir.File("started");
+    programs.Add("fake-calc", "#!/bin/sh\necho \"args:$#\" > '" + marker + ".tmp'\npwd >> '" + marker +
+                                  ".tmp'\nmv '" + marker + ".tmp' '" + marker + "'\n");
+    TempDir settings;
+    const std::string config = settings.Write("config.ini", "[Launcher]\nCalculators=fake-calc\n");
+    PathFirst path(programs.Path());
+
+    DesktopLauncher(config).Start("calc.exe");
+
+    ASSERT_TRUE(WaitForFile(marker));
+    EXPECT_EQ(TempDir::Read(marker), "args:0\n" + QDir::homePath().toStdString() + "\n");
+}
+
+TEST(DesktopLauncherTest, NothingInstalledIsIgnored) {
+    TestApp();
+    TempDir settings;
+    const std::string config = settings.Write("config.ini", "[Launcher]\nTerminals=no-such-terminal-here\n");
+    DesktopLauncher(config).Start("cmd.exe"); // returns, starts nothing
+    DesktopLauncher(config).Start("notepad.exe");
+}
+
+} // namespace

@@ -1,15 +1,19 @@
 #include "app/Startup.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QFileInfo>
 #include <chrono>
 #include <thread>
 
 #include "app/CQOR_ZIrudaDlg.h"
+#include "device/MacroPlaybackWorkers.h"
 #include "platform/PointerSettings.h"
 #include "platform/Prompts.h"
 #include "settings/SettingsFile.h"
 #include "state/ProgramState.h"
+#include "ui/SkinImages.h"
+#include "ui/model/Layout.h"
 
 namespace {
 
@@ -17,8 +21,36 @@ constexpr int kNeutralPointerSpeed = 10;
 
 // --- Start-up steps, in the order they run -------------------------------
 
-void StepClearRequests(AppContext&) {}
-void StepStartWorkerThreads(AppContext&) {}
+void StepClearRequests(AppContext& ctx) {
+    DeviceState& d = ctx.state.device;
+    d.playRequested.store(false, std::memory_order_release);
+    d.stopRequested.store(false, std::memory_order_release);
+}
+
+// The input listener and playback run until the program ends; they wait
+// for the mouse's handles, which FindMouse opens later. Without a link to
+// the mouse there is nothing for them to do.
+void StepStartWorkerThreads(AppContext& ctx) {
+    if (!ctx.hid)
+        return;
+    PlaybackWorkers::Hooks hooks;
+    if (CQOR_ZIrudaDlg* window = ctx.window) {
+        // Workers never touch the window: they post the repaint to its thread.
+        hooks.requestRepaint = [window] {
+            QMetaObject::invokeMethod(window, [window] { window->update(); }, Qt::QueuedConnection);
+        };
+    }
+    ProgramState& state = ctx.state;
+    hooks.colourPageShown = [&state] { return state.page.CurrentPage() == Page::Color; };
+    ctx.workers = std::make_shared<PlaybackWorkers>(ctx.state, *ctx.hid, ctx.launcher, std::move(hooks));
+    ctx.workers->Start();
+}
+
+// The listener waits for the read handle until it is told it is open.
+void TellWorkersHandlesChanged(AppContext& ctx) {
+    if (ctx.workers)
+        ctx.workers->HandlesChanged();
+}
 
 void StepReadSettings(AppContext& ctx) {
     ProgramState& s = ctx.state;
@@ -28,9 +60,15 @@ void StepReadSettings(AppContext& ctx) {
 }
 
 // Returns false when a layout file is missing (ExitDriver has run).
-bool StepLoadLayouts(AppContext&) { return true; }
+bool StepLoadLayouts(AppContext& ctx) {
+    const LayoutReporter reporter{ctx.prompts, [&ctx] { ExitDriver(ctx); }};
+    return LoadMainLayout(ctx.state, reporter) && LoadColorLayout(ctx.state, reporter) &&
+           LoadAdvancedLayout(ctx.state, reporter);
+}
 void StepCreateMacroControls(AppContext&) {}
-bool StepLoadWarningLayout(AppContext&) { return true; }
+bool StepLoadWarningLayout(AppContext& ctx) {
+    return LoadWarningLayout(ctx.state, {ctx.prompts, [&ctx] { ExitDriver(ctx); }});
+}
 
 void StepCreateFonts(AppContext& ctx) {
     RegisterFontSubstitutions();
@@ -38,7 +76,28 @@ void StepCreateFonts(AppContext& ctx) {
 }
 
 // Returns false when the skin cannot be drawn (ExitDriver has run).
-bool StepShapeWindow(AppContext&) { return true; }
+bool StepShapeWindow(AppContext& ctx) {
+    // A skin with a missing, unreadable or undersized image is never drawn:
+    // the file is named and the program ends.
+    SkinImageCache cache;
+    if (auto problem = FindBrokenSkinImage(cache, ctx.state.skinsDir)) {
+        ctx.prompts.ShowMessage(std::string(kLayoutMessageTitle),
+                                SkinImageProblemMessage(*problem, ctx.state.language));
+        ExitDriver(ctx);
+        return false;
+    }
+    SkinState& skin = ctx.state.skin;
+    const QImage mask = cache.Load(ctx.state.skinsDir, SkinImage::MainMask);
+    skin.skinWidth = mask.width();
+    skin.skinHeight = mask.height();
+    const QRegion outline = BuildWindowOutline(mask);
+    skin.repaintRegion = ToRegionRects(BuildRepaintRegion(outline, skin));
+    if (ctx.window) {
+        ctx.window->setFixedSize(mask.size());
+        ctx.window->setMask(outline);
+    }
+    return true;
+}
 void StepLoadMacroLibraries(AppContext& ctx) {
     ctx.state.macroLibraryPath = MacroLibraryPathFor(ctx.state.programDir, ctx.state.language);
 }
@@ -87,6 +146,7 @@ bool InitMainWindow(AppContext& ctx) {
     StepLoadMenus(ctx);
 
     ctx.state.devicePresent = StepFindMouse(ctx);
+    TellWorkersHandlesChanged(ctx);
     if (!ctx.state.devicePresent) {
         ctx.prompts.ShowMessage(ApplicationName(), PlugInMessage(ctx.state.language));
         ExitDriver(ctx);

@@ -45,6 +45,8 @@ protected:
 // settings file stays as it was to the byte.
 TEST_P(NoMouseStartup, ShowsThePlugInMessageAndEnds) {
     const std::string config = dir.Write("config.ini", GetParam().config);
+    std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/skins", dir.path() / "skins",
+                          std::filesystem::copy_options::recursive);
     ProgramState state;
     SetProgramPaths(state, dir.path().string());
     CQOR_ZIrudaDlg window;

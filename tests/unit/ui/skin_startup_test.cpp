@@ -1,0 +1,109 @@
+// Start-up with a broken skin: one message, then the orderly end; the window
+// is never shaped from a partial skin.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "QtTestApp.h"
+#include "RecordingPrompts.h"
+#include "TempDir.h"
+#include "app/CQOR_ZIrudaDlg.h"
+#include "app/Startup.h"
+#include "platform/PointerSettings.h"
+#include "platform/ProgramLauncher.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+class StillPointer : public PointerSettings {
+public:
+    std::optional<int> PointerSpeed() override { return std::nullopt; }
+    void SetPointerSpeed(int) override {}
+    std::optional<int> WheelLines() override { return std::nullopt; }
+    void SetWheelLines(int) override {}
+};
+
+class NoLauncher : public ProgramLauncher {
+public:
+    void Start(const std::string&) override {}
+};
+
+struct BrokenSkinCase {
+    const char* removed;  // relative to skins/
+    const char* message;  // what the one message says or names
+};
+
+class BrokenSkinStartup : public ::testing::TestWithParam<BrokenSkinCase> {
+protected:
+    void SetUp() override {
+        TestApp();
+        dir.Write("config.ini", "[Init]\nCurConfig=1\nVER_SEL=1\n");
+        std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/skins", dir.path() / "skins",
+                              std::filesystem::copy_options::recursive);
+    }
+    TempDir dir;
+    StillPointer pointer;
+    NoLauncher launcher;
+    RecordingPrompts prompts;
+};
+
+TEST_P(BrokenSkinStartup, ShowsOneMessageAndEnds) {
+    std::filesystem::remove(dir.path() / "skins" / GetParam().removed);
+    ProgramState state;
+    SetProgramPaths(state, dir.path().string());
+    CQOR_ZIrudaDlg window;
+    AppContext ctx{state, nullptr, pointer, prompts, launcher, &window, {}, false};
+
+    EXPECT_FALSE(InitMainWindow(ctx));
+    EXPECT_TRUE(ctx.ended);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].text.find(GetParam().message), std::string::npos)
+        << prompts.messages[0].text;
+    EXPECT_TRUE(window.mask().isEmpty());
+    EXPECT_FALSE(window.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenSkinStartup,
+    ::testing::Values(BrokenSkinCase{"INI_EN/skin_main_en.ini", "找不到配置文件"},
+                      BrokenSkinCase{"INI_EN/skin_advance_en.ini", "找不到配置文件"},
+                      BrokenSkinCase{"INI_EN/LBWarning_en.ini", "找不到配置文件"},
+                      BrokenSkinCase{"main_mask.jpg", "main_mask.jpg"},
+                      BrokenSkinCase{"advanced menu_over.jpg", "advanced menu_over.jpg"},
+                      BrokenSkinCase{"color_normal_gray.jpg", "color_normal_gray.jpg"}));
+
+TEST(SkinStartup, ShapesTheWindowFromTheShippedMask) {
+    TestApp();
+    TempDir dir;
+    dir.Write("config.ini", "[Init]\nCurConfig=1\nVER_SEL=0\n");
+    std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/skins", dir.path() / "skins",
+                          std::filesystem::copy_options::recursive);
+    ProgramState state;
+    SetProgramPaths(state, dir.path().string());
+    StillPointer pointer;
+    NoLauncher launcher;
+    RecordingPrompts prompts;
+    CQOR_ZIrudaDlg window;
+    AppContext ctx{state, nullptr, pointer, prompts, launcher, &window, {}, false};
+
+    EXPECT_FALSE(InitMainWindow(ctx)); // no mouse: the plug-in message ends it
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(state.skin.skinWidth, 820);
+    EXPECT_EQ(state.skin.skinHeight, 580);
+    EXPECT_EQ(window.size(), QSize(820, 580));
+    EXPECT_TRUE(window.mask().contains(QPoint(410, 290)));
+    EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+    // The advanced page's repaint area leaves out the name field.
+    const QRegion repaint = [&] {
+        QRegion r;
+        for (const RegionRect& rr : state.skin.repaintRegion)
+            r += QRect(rr.x, rr.y, rr.width, rr.height);
+        return r;
+    }();
+    const ControlRect& name = state.skin.nameFieldRect;
+    EXPECT_FALSE(repaint.contains(QPoint(name.left + 1, name.top + 1)));
+    EXPECT_TRUE(repaint.contains(QPoint(410, 60)));
+    EXPECT_EQ(state.skin.mainLayout[3].caption, "应用");
+}
+
+} // namespace

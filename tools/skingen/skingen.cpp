@@ -268,8 +268,8 @@ QImage ComposePage(const std::map<std::string, QImage>& img, Win page, bool engl
         copy(over, Win::Color, 1);
         copy(down, Win::Color, 0);
     }
-    for (int e : {1, 9 + pi, 17 + (english ? 1 : 0)})
-        copy(e == 1 ? down : down, Win::Main, e == 1 ? 4 : e);
+    for (int e : {4, 9 + pi, english ? 18 : 17}) // profile 1, the page tab, the language
+        copy(down, Win::Main, e);
     p.setFont(CaptionFont(english));
     const int n = page == Win::Main ? 54 : page == Win::Advanced ? 72 : 33;
     const int slotCodes[6] = {1, 2, 3, 5, 4, 6};
@@ -427,7 +427,9 @@ int main(int argc, char** argv) {
             return 1;
         shipped[name] = QImage(path).convertToFormat(QImage::Format_RGB32);
     }
-    if (args.size() == 4 && !WritePreviews(args[3], shipped))
-        return Fail("cannot write the previews"), 1;
+    if (args.size() == 4 && !WritePreviews(args[3], shipped)) {
+        Fail("cannot write the previews");
+        return 1;
+    }
     return 0;
 }

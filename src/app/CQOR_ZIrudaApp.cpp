@@ -5,19 +5,12 @@
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "device/MacroPlaybackWorkers.h"
 #include "device/hid/HidServices.h"
+#include "platform/DesktopLauncher.h"
 #include "platform/NullPointerSettings.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
-
-namespace {
-
-class NoLauncher : public ProgramLauncher {
-public:
-    void Start(const std::string&) override {}
-};
-
-} // namespace
 
 AppServices WithSystemServices(AppServices services) {
     if (!services.pointer)
@@ -25,7 +18,8 @@ AppServices WithSystemServices(AppServices services) {
     if (!services.prompts)
         services.prompts = std::make_unique<QtPrompts>();
     if (!services.launcher)
-        services.launcher = std::make_unique<NoLauncher>();
+        services.launcher = std::make_unique<DesktopLauncher>(
+            QCoreApplication::applicationDirPath().toStdString() + "/config.ini");
     return services;
 }
 
@@ -47,6 +41,15 @@ int CQOR_ZIrudaApp::Run() {
     CQOR_ZIrudaDlg window;
     AppContext ctx{state_, services_.hid.get(), *services_.pointer, *services_.prompts,
                    *services_.launcher, &window, {}, false};
+    // However Run ends, the worker threads end first: they use the state,
+    // the services and the window.
+    struct StopWorkers {
+        AppContext& ctx;
+        ~StopWorkers() {
+            if (ctx.workers)
+                ctx.workers->Stop();
+        }
+    } stopWorkers{ctx};
     window.SetCloseHandler([&window] { window.hide(); });
     instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
 

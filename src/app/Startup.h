@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
+
 #include "ui/Fonts.h"
 
 class CQOR_ZIrudaDlg;
 class HidServices;
+class PlaybackWorkers;
 class PointerSettings;
 class ProgramLauncher;
 class Prompts;
@@ -18,6 +21,10 @@ struct AppContext {
     CQOR_ZIrudaDlg* window = nullptr;
     SkinFonts fonts;
     bool ended = false; // ExitDriver has run
+    // The input listener and playback, started at start-up when there is a
+    // link to the mouse. They must be stopped before the state, the
+    // services or the window go.
+    std::shared_ptr<PlaybackWorkers> workers{};
 };
 
 // The main window's start-up, step by step in its fixed order. Returns false

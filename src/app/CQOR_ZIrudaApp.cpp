@@ -41,6 +41,7 @@ int CQOR_ZIrudaApp::Run() {
     CQOR_ZIrudaDlg window;
     AppContext ctx{state_, services_.hid.get(), *services_.pointer, *services_.prompts,
                    *services_.launcher, &window, {}, false};
+    window.Bind(state_, services_.hid.get(), *services_.pointer, ctx.fonts);
     // However Run ends, the worker threads end first: they use the state,
     // the services and the window.
     struct StopWorkers {

@@ -1,11 +1,60 @@
 #include "app/CQOR_ZIrudaDlg.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <QWindow>
+
+#include "device/LedPreview.h"
+#include "state/ProgramState.h"
+#include "ui/Fonts.h"
+#include "ui/SkinImages.h"
+
+namespace {
+
+// The advanced page's child controls: white text on black in the skin's font.
+void StyleControl(QWidget* control, const QFont& font) {
+    control->setFont(font);
+    QPalette palette = control->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
+        palette.setColor(role, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+        palette.setColor(role, Qt::white);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+
+} // namespace
 
 CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowSystemMenuHint) {
     setWindowTitle(QStringLiteral("Vornel"));
+    // Every paint covers the whole window from the composed page: no erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+}
+
+CQOR_ZIrudaDlg::~CQOR_ZIrudaDlg() {
+    // The preview thread posts repaints to this window: end it first.
+    if (ledPreview_)
+        ledPreview_->Stop();
+}
+
+void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices* hid, PointerSettings& pointer,
+                          const SkinFonts& fonts) {
+    state_ = &state;
+    fonts_ = &fonts;
+    state.page.vendorSiteAddress = ReadVendorSiteAddress(state.configPath);
+    model_ = std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
+    ledPreview_ = std::make_unique<LedPreviewThread>(
+        state, [&state] { return state.page.CurrentPage() == Page::Color; },
+        [this] { RequestRepaint(); });
 }
 
 void CQOR_ZIrudaDlg::ShowRestored() {
@@ -15,11 +64,164 @@ void CQOR_ZIrudaDlg::ShowRestored() {
     activateWindow();
 }
 
-void CQOR_ZIrudaDlg::closeEvent(QCloseEvent* event) {
-    // The program ends only through ExitDriver; closing hides to the tray.
-    event->ignore();
+void CQOR_ZIrudaDlg::RequestRepaint() {
+    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+}
+
+QWidget* CQOR_ZIrudaDlg::MacroControl(int index) const {
+    return index >= 0 && index < static_cast<int>(macroControls_.size()) ? macroControls_[index].data()
+                                                                          : nullptr;
+}
+
+QImage CQOR_ZIrudaDlg::ComposedPage() {
+    if (!state_ || !fonts_)
+        return {};
+    return painter_.Compose(*state_, *fonts_).copy();
+}
+
+// --- Painting ------------------------------------------------------------------
+
+void CQOR_ZIrudaDlg::paintEvent(QPaintEvent*) {
+    if (!state_ || !fonts_)
+        return;
+    PageState& page = state_->page;
+    if (page.subListChosen) {
+        // A choice in a sub-list closes the open function list.
+        page.subListChosen = false;
+        CloseFunctionList();
+    }
+    // Composed off screen, then copied in one step; the platform clips the
+    // copy to the part that needs painting.
+    const QImage& surface = painter_.Compose(*state_, *fonts_);
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, surface);
+}
+
+void CQOR_ZIrudaDlg::Repaint(RepaintArea area) {
+    QRegion region;
+    if (area == RepaintArea::RepaintRegion && state_)
+        region = FromRegionRects(state_->skin.repaintRegion);
+    if (region.isEmpty())
+        region = rect();
+    pendingPaint_ += region;
+    update(region);
+}
+
+void CQOR_ZIrudaDlg::PaintNow() {
+    if (pendingPaint_.isEmpty() || !isVisible())
+        return;
+    repaint(pendingPaint_);
+    pendingPaint_ = QRegion();
+}
+
+// --- Pointer -------------------------------------------------------------------
+
+void CQOR_ZIrudaDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (!model_)
+        return;
+    if (ownDrag_) {
+        if (event->buttons() & Qt::LeftButton) {
+            move(event->globalPosition().toPoint() - dragOffset_);
+            return;
+        }
+        ownDrag_ = false;
+    }
+    // After a drag the desktop keeps the release; the first move without
+    // the button ends the press.
+    if (state_->page.pointerPressed && !(event->buttons() & Qt::LeftButton))
+        model_->OnPressLost();
+    const QPoint p = event->position().toPoint();
+    model_->OnPointerMove(p.x(), p.y());
+}
+
+void CQOR_ZIrudaDlg::mousePressEvent(QMouseEvent* event) {
+    if (!model_ || event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    const Page before = state_->page.CurrentPage();
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    const QPoint p = event->position().toPoint();
+    model_->OnPointerPress(p.x(), p.y());
+    AfterPageChange(before);
+}
+
+void CQOR_ZIrudaDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (!model_ || event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    ownDrag_ = false;
+    const Page before = state_->page.CurrentPage();
+    const QPoint p = event->position().toPoint();
+    model_->OnPointerRelease(p.x(), p.y());
+    AfterPageChange(before);
+}
+
+void CQOR_ZIrudaDlg::AfterPageChange(Page before) {
+    // A preview that is no longer shown ends now rather than after its phase.
+    if (before == Page::Color && state_->page.CurrentPage() != Page::Color && ledPreview_)
+        ledPreview_->Wake();
+}
+
+void CQOR_ZIrudaDlg::StartWindowDrag() {
+    QWindow* window = windowHandle();
+    if (window && window->startSystemMove())
+        return;
+    ownDrag_ = true;
+}
+
+// --- Window commands --------------------------------------------------------------
+
+void CQOR_ZIrudaDlg::Minimise() { showMinimized(); }
+
+void CQOR_ZIrudaDlg::HideToTray() {
     if (onClose_)
         onClose_();
     else
         hide();
+}
+
+void CQOR_ZIrudaDlg::closeEvent(QCloseEvent* event) {
+    // The program ends only through ExitDriver; closing hides to the tray.
+    event->ignore();
+    HideToTray();
+}
+
+void CQOR_ZIrudaDlg::OpenAddress(const std::string& url) {
+    // The model hands over http(s) addresses only; the result is ignored.
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+}
+
+void CQOR_ZIrudaDlg::StartLedPreview() {
+    if (ledPreview_)
+        ledPreview_->Start();
+}
+
+// --- The advanced page's controls ----------------------------------------------------
+
+void CQOR_ZIrudaDlg::CreateMacroControls() {
+    DestroyMacroControls();
+    const SkinState& skin = state_->skin;
+    const QFont& font = fonts_->ForLanguage(state_->language);
+    const ControlRect* rects[] = {&skin.repeatFieldRect, &skin.nameFieldRect, &skin.macroListRect,
+                                  &skin.eventListRect};
+    const char* names[] = {"repeatField", "nameField", "macroList", "eventList"};
+    for (std::size_t i = 0; i < macroControls_.size(); ++i) {
+        QWidget* control = i < 2 ? static_cast<QWidget*>(new QLineEdit(this))
+                                 : static_cast<QWidget*>(new QListWidget(this));
+        control->setObjectName(QString::fromLatin1(names[i]));
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setFrame(false);
+        if (auto* list = qobject_cast<QListWidget*>(control))
+            list->setFrameShape(QFrame::NoFrame);
+        StyleControl(control, font);
+        control->setGeometry(ToQRect(*rects[i]));
+        control->show();
+        macroControls_[i] = control;
+    }
+}
+
+void CQOR_ZIrudaDlg::DestroyMacroControls() {
+    for (QPointer<QWidget>& control : macroControls_) {
+        delete control.data();
+        control = nullptr;
+    }
 }

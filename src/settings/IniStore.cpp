@@ -403,8 +403,13 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, const struct s
     if (fd < 0)
         return false;
     bool ok = WriteAll(fd, bytes);
-    if (ok && old)
+    if (ok && old) {
         ok = ::fchmod(fd, old->st_mode & 07777) == 0;
+        // Keeps the owner too where we may (we may not unless we are root).
+        if (ok && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
+        }
+    }
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;

@@ -30,6 +30,10 @@
 //   write keeps the file's encoding and BOM. New files are UTF-8 without BOM.
 // - Limits count characters (code points), so a value is never cut inside a
 //   character.
+// - A write through a symbolic link replaces the file the link points to.
+//   A writer killed between making its temporary file (".<name>.tmp<pid>-<n>"
+//   beside the file) and renaming it leaves that temporary file behind; the
+//   settings file itself is always whole.
 // - A file that exists but is not writable (no write permission for us, or
 //   no write bit at all, which is honoured even for root), a missing folder
 //   or a folder where no temporary file can be made: the write returns false

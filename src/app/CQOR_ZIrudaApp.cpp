@@ -56,6 +56,8 @@ int CQOR_ZIrudaApp::Run() {
 
     if (!InitMainWindow(ctx))
         return 0;
+    if (ctx.workers)
+        window.UseLedPreview(&ctx.workers->ledPreview());
     window.show();
     return QApplication::exec();
 }

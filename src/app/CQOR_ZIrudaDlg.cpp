@@ -42,8 +42,8 @@ CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
 
 CQOR_ZIrudaDlg::~CQOR_ZIrudaDlg() {
     // The preview thread posts repaints to this window: end it first.
-    if (ledPreview_)
-        ledPreview_->Stop();
+    if (ownPreview_)
+        ownPreview_->Stop();
 }
 
 void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices* hid, PointerSettings& pointer,
@@ -52,9 +52,18 @@ void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices* hid, PointerSettings
     fonts_ = &fonts;
     state.page.vendorSiteAddress = ReadVendorSiteAddress(state.configPath);
     model_ = std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
-    ledPreview_ = std::make_unique<LedPreviewThread>(
-        state, [&state] { return state.page.CurrentPage() == Page::Color; },
-        [this] { RequestRepaint(); });
+}
+
+LedPreviewThread* CQOR_ZIrudaDlg::LedPreview() {
+    if (sharedPreview_)
+        return sharedPreview_;
+    if (!ownPreview_ && state_) {
+        ProgramState& state = *state_;
+        ownPreview_ = std::make_unique<LedPreviewThread>(
+            state, [&state] { return state.page.CurrentPage() == Page::Color; },
+            [this] { RequestRepaint(); });
+    }
+    return ownPreview_.get();
 }
 
 void CQOR_ZIrudaDlg::ShowRestored() {
@@ -157,8 +166,9 @@ void CQOR_ZIrudaDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CQOR_ZIrudaDlg::AfterPageChange(Page before) {
     // A preview that is no longer shown ends now rather than after its phase.
-    if (before == Page::Color && state_->page.CurrentPage() != Page::Color && ledPreview_)
-        ledPreview_->Wake();
+    if (before == Page::Color && state_->page.CurrentPage() != Page::Color)
+        if (LedPreviewThread* preview = LedPreview())
+            preview->Wake();
 }
 
 void CQOR_ZIrudaDlg::StartWindowDrag() {
@@ -191,8 +201,8 @@ void CQOR_ZIrudaDlg::OpenAddress(const std::string& url) {
 }
 
 void CQOR_ZIrudaDlg::StartLedPreview() {
-    if (ledPreview_)
-        ledPreview_->Start();
+    if (LedPreviewThread* preview = LedPreview())
+        preview->Start();
 }
 
 // --- The advanced page's controls ----------------------------------------------------

@@ -33,6 +33,10 @@ public:
     void Bind(ProgramState& state, HidServices* hid, PointerSettings& pointer,
               const SkinFonts& fonts);
 
+    // The LED preview animation the colour page starts. Without one the
+    // window runs its own.
+    void UseLedPreview(LedPreviewThread* preview) { sharedPreview_ = preview; }
+
     // Closing the window only hides it; the owner decides what that means.
     void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 
@@ -73,7 +77,9 @@ private:
     ProgramState* state_ = nullptr;
     const SkinFonts* fonts_ = nullptr;
     std::unique_ptr<PointerModel> model_;
-    std::unique_ptr<LedPreviewThread> ledPreview_;
+    LedPreviewThread* LedPreview();
+    LedPreviewThread* sharedPreview_ = nullptr;
+    std::unique_ptr<LedPreviewThread> ownPreview_;
     MainWindowPainter painter_;
     QRegion pendingPaint_;
     std::array<QPointer<QWidget>, 4> macroControls_;

@@ -13,10 +13,11 @@
 
 namespace {
 
-// An event that goes out later than this behind its deadline (the system
-// was suspended or badly overloaded) moves the rest of the schedule back
-// instead of sending the events it missed in a burst.
-constexpr std::chrono::milliseconds kLongestCatchUp{2};
+// The schedule stays fixed when an event goes out late (the system was busy
+// or suspended): the next events catch up, but each comes at most this much
+// sooner after the one before than its gap says, so events a stall held
+// back never go out in a burst.
+constexpr std::chrono::milliseconds kLongestCatchUp{5};
 
 constexpr uint8_t kAllButtonsReleased = 0x07; // left, right and middle: active low
 
@@ -182,23 +183,29 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
     shown.playingFunction = function;
     shown.macroPlaying = true;
 
-    // Every report goes out at a deadline; the schedule starts when the
-    // first one has gone.
+    // Every report goes out at its deadline; the schedule starts when the
+    // first one has gone. A report that is late pulls the next one closer,
+    // but never more than kLongestCatchUp closer than their gap in the
+    // schedule.
     bool first = true;
     Clock::time_point deadline{};
-    auto sendAt = [&](auto send) {
+    Clock::time_point previousDeadline{};
+    Clock::time_point lastSent{};
+    auto start = [&] {
+        deadline = previousDeadline = lastSent = Clock::now();
+        first = false;
+    };
+    auto sendAtDeadline = [&](auto send) {
         if (!first) {
-            if (!SleepUntil(deadline))
+            const auto gap = deadline - previousDeadline;
+            if (!SleepUntil(std::max(deadline, lastSent + gap - kLongestCatchUp)))
                 return false;
-            const auto now = Clock::now();
-            if (now - deadline > kLongestCatchUp)
-                deadline = now;
+            lastSent = Clock::now();
         }
         send();
-        if (first) {
-            deadline = Clock::now();
-            first = false;
-        }
+        if (first)
+            start();
+        previousDeadline = deadline;
         return true;
     };
 
@@ -207,17 +214,15 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
     for (uint32_t pass = 0; pass < passes && !ended; ++pass) {
         for (int k = 0; k < macro.eventCount && !ended; ++k) {
             const MacroEvent e = macro.events[static_cast<std::size_t>(k)];
-            ended = !sendAt([&] { SendMacroEvent(state_, hid_, e.code, e.action); });
+            ended = !sendAtDeadline([&] { SendMacroEvent(state_, hid_, e.code, e.action); });
             deadline += EventGap(macro.DelayAfter(k));
         }
         // Release every button and key: 10 ms, buttons, 10 ms, keys.
         if (!ended) {
-            if (first) { // a macro without events starts its schedule here
-                deadline = Clock::now();
-                first = false;
-            }
+            if (first) // a macro without events starts its schedule here
+                start();
             deadline += kReleasePause;
-            ended = !sendAt([&] {
+            ended = !sendAtDeadline([&] {
                 uint8_t buttons;
                 {
                     std::lock_guard lock(d.reportLock);
@@ -229,13 +234,12 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
         }
         if (!ended) {
             deadline += kReleasePause;
-            ended = !sendAt([&] {
-                std::array<uint8_t, 6> keys{};
+            ended = !sendAtDeadline([&] {
                 {
                     std::lock_guard lock(d.reportLock);
                     d.keySlots.fill(0);
                 }
-                SendCommand(state_, hid_, KeysCommand(keys));
+                SendCommand(state_, hid_, KeysCommand(std::array<uint8_t, 6>{}));
             });
         }
         if (!ended)

@@ -1,0 +1,140 @@
+// Main window painting with the shipped skin: one full paint of each page
+// (images cached between paints as the program runs, and decoded afresh),
+// and one hover change (pointer model, plan and composition). Each
+// repetition is a single paint, so the median and p95 are those of paints.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <vector>
+
+#include "platform/NullPointerSettings.h"
+#include "platform/Prompts.h"
+#include "settings/ProfileSettings.h"
+#include "state/ProgramState.h"
+#include "ui/Fonts.h"
+#include "ui/MainWindowPainter.h"
+#include "ui/SkinImages.h"
+#include "ui/model/Layout.h"
+#include "ui/model/PointerModel.h"
+
+namespace {
+
+class SilentPrompts : public Prompts {
+public:
+    void ShowMessage(const std::string&, const std::string&) override {}
+};
+
+struct Fixture {
+    Fixture() {
+        RegisterFontSubstitutions();
+        fonts = CreateSkinFonts();
+        state.skinsDir = VORNEL_DATA_DIR "/skins";
+        state.language = 1;
+        state.profileNumber = 1;
+        state.profile = FactoryProfile1();
+        SilentPrompts prompts;
+        LoadSkinLayouts(state, {prompts, [] {}});
+        const QImage mask = LoadSkinImage(SkinImagePath(state.skinsDir, SkinImage::MainMask));
+        state.skin.skinWidth = mask.width();
+        state.skin.skinHeight = mask.height();
+        for (int s = 0; s < kDpiStages; ++s)
+            state.device.stageDeviceCode[s] = DpiCodeTable[state.profile.DPI_SET[s]];
+    }
+    ProgramState state;
+    SkinFonts fonts;
+    MainWindowPainter painter;
+};
+
+Fixture& Shared() {
+    static int argc = 1;
+    static char arg0[] = "paint_bench";
+    static char* argv[] = {arg0, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+    static Fixture* fixture = new Fixture;
+    return *fixture;
+}
+
+double P95(const std::vector<double>& v) {
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s.empty() ? 0.0 : s[std::min(s.size() - 1, s.size() * 95 / 100)];
+}
+
+void FullPaint(benchmark::State& bench, Page page, bool decodeEachTime) {
+    Fixture& f = Shared();
+    f.state.page.currentPage = static_cast<uint8_t>(page);
+    f.painter.Compose(f.state, f.fonts); // warm the cache
+    for (auto _ : bench) {
+        if (decodeEachTime)
+            f.painter.ForgetImages();
+        benchmark::DoNotOptimize(f.painter.Compose(f.state, f.fonts).constBits());
+    }
+}
+
+// Paints when the model asks, as the window does.
+class PaintingActions : public PointerActions {
+public:
+    explicit PaintingActions(Fixture& f) : f_(f) {}
+    void Repaint(RepaintArea) override { pending_ = true; }
+    void PaintNow() override {
+        if (pending_)
+            benchmark::DoNotOptimize(f_.painter.Compose(f_.state, f_.fonts).constBits());
+        pending_ = false;
+    }
+    void StartWindowDrag() override {}
+    void Minimise() override {}
+    void HideToTray() override {}
+    void OpenAddress(const std::string&) override {}
+    void StartLedPreview() override {}
+    void CreateMacroControls() override {}
+    void DestroyMacroControls() override {}
+
+private:
+    Fixture& f_;
+    bool pending_ = false;
+};
+
+void HoverChange(benchmark::State& bench) {
+    Fixture& f = Shared();
+    f.state.page.currentPage = static_cast<uint8_t>(Page::Main);
+    NullPointerSettings pointer;
+    PaintingActions actions(f);
+    PointerModel model(f.state, nullptr, pointer, actions);
+    // Between two DPI cells: every move changes the hover and paints.
+    const LayoutEntry& a = f.state.skin.mainLayout[70];
+    const LayoutEntry& b = f.state.skin.mainLayout[71];
+    bool onA = false;
+    for (auto _ : bench) {
+        const LayoutEntry& e = onA ? b : a;
+        onA = !onA;
+        model.OnPointerMove(e.x + 1, e.y + 1);
+    }
+}
+
+template <typename... Args> void Register(const char* name, Args&&... args) {
+    benchmark::RegisterBenchmark(name, std::forward<Args>(args)...)
+        ->Iterations(1)
+        ->Repetitions(200)
+        ->ComputeStatistics("p95", P95)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Shared();
+    Register("full_paint/main", FullPaint, Page::Main, false);
+    Register("full_paint/advanced", FullPaint, Page::Advanced, false);
+    Register("full_paint/color", FullPaint, Page::Color, false);
+    Register("full_paint_decoding/main", FullPaint, Page::Main, true);
+    Register("full_paint_decoding/advanced", FullPaint, Page::Advanced, true);
+    Register("full_paint_decoding/color", FullPaint, Page::Color, true);
+    Register("hover_change/main", HoverChange);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

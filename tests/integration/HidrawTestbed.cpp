@@ -229,12 +229,12 @@ template <typename Done> void WaitForPending(int slave, Done done) {
 } // namespace
 
 void HidrawTestbed::Inject(FakeNode& node, const std::vector<uint8_t>& report) {
-    int before = 0;
-    ::ioctl(node.slave, FIONREAD, &before);
     if (::write(node.master, report.data(), report.size()) != static_cast<ssize_t>(report.size()))
         throw std::runtime_error("cannot write the report");
-    const int expected = before + static_cast<int>(report.size());
-    WaitForPending(node.slave, [&](int pending) { return pending >= expected; });
+}
+
+void HidrawTestbed::WaitUntilWaiting(FakeNode& node, int bytes) {
+    WaitForPending(node.slave, [&](int pending) { return pending >= bytes; });
 }
 
 void HidrawTestbed::WaitUntilTaken(FakeNode& node) {

@@ -51,10 +51,12 @@ public:
     // Sends a uevent ("add", "remove") for a node's hidraw device.
     void Uevent(const FakeNode& node, const char* action);
 
-    // Writes one input report into the node and waits until it is there to
-    // be read. A pty is a stream: to keep report boundaries as hidraw does,
-    // inject a report only when the one before has been taken.
+    // Writes one input report into the node. A pty is a stream: to keep
+    // report boundaries as hidraw does, inject a report only when the one
+    // before has been taken.
     void Inject(FakeNode& node, const std::vector<uint8_t>& report);
+    // Waits until at least `bytes` bytes wait in the node to be read.
+    void WaitUntilWaiting(FakeNode& node, int bytes);
     // Waits until the program has read everything waiting in the node.
     void WaitUntilTaken(FakeNode& node);
 

@@ -114,8 +114,10 @@ TEST_P(HidrawLayoutTest, FindsSendsAndReads) {
 
     // On the shared node the pointer's report comes first; it is not the
     // vendor collection's and is skipped.
-    if (c.oneNode)
+    if (c.oneNode) {
         bed.Inject(*input, {0x01, 0x01, 0x05, 0xFB, 0x00});
+        bed.WaitUntilWaiting(*input, 5);
+    }
     auto reader = std::async(std::launch::async, [&] { return ReadOne(); });
     bed.WaitUntilTaken(*input);
     bed.Inject(*input, {0x06, 0xF1, 0x00, 0, 0, 0, 0, 0});

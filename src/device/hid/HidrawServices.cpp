@@ -355,7 +355,10 @@ private:
             const char* action = udev_device_get_action(dev);
             const char* devnode = udev_device_get_devnode(dev);
             if (action && devnode) {
-                if (std::strcmp(action, "add") == 0) {
+                // A node already known is not announced again, and only a
+                // known node's removal is; so an event delivered twice makes
+                // one notice.
+                if (std::strcmp(action, "add") == 0 && !Knows(devnode)) {
                     std::vector<std::optional<HidInterface>> added;
                     AppendInterfaces(dev, added);
                     for (const auto& itf : added)
@@ -370,12 +373,18 @@ private:
         }
     }
 
-    // The interface paths of a node that has gone.
+    bool Knows(const std::string& devnode) {
+        std::lock_guard lock(mutex_);
+        return nodes_.count(devnode) != 0;
+    }
+
+    // The interface paths of a node that has gone; none for a node that was
+    // never enumerated or is already gone.
     std::vector<std::string> ForgetNode(const std::string& devnode) {
         std::lock_guard lock(mutex_);
         auto it = nodes_.find(devnode);
         if (it == nodes_.end())
-            return {CollectionPath(devnode, 0)};
+            return {};
         auto paths = std::move(it->second.paths);
         nodes_.erase(it);
         return paths;

@@ -11,7 +11,7 @@ enum class Page : uint8_t { Main = 0, Advanced = 1, Color = 2 };
 inline constexpr int32_t kNoEntry = 255;
 
 // Where the main window's web-link entry leads unless config.ini names
-// another http or https address under [Init] VendorSite.
+// another http or https address under [Web] VendorSite.
 inline constexpr const char* kDefaultVendorSiteAddress = "https://vornel.example/";
 
 // Which page the main window shows and where the pointer is. Painting reads

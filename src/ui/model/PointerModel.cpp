@@ -61,7 +61,7 @@ bool IsWebAddress(std::string_view address) {
 }
 
 std::string ReadVendorSiteAddress(const std::string& configPath) {
-    std::string address = ini::ReadString(configPath, "Init", "VendorSite", 259);
+    std::string address = ini::ReadString(configPath, "Web", "VendorSite", 259);
     return IsWebAddress(address) ? address : std::string(kDefaultVendorSiteAddress);
 }
 

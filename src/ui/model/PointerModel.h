@@ -165,7 +165,7 @@ private:
 // URL with a host and without blanks or control characters.
 bool IsWebAddress(std::string_view address);
 
-// The web link's address: [Init] VendorSite of the settings file when it is
+// The web link's address: [Web] VendorSite of the settings file when it is
 // a web address, kDefaultVendorSiteAddress otherwise.
 std::string ReadVendorSiteAddress(const std::string& configPath);
 

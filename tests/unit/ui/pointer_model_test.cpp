@@ -494,9 +494,9 @@ INSTANTIATE_TEST_SUITE_P(Table, WebAddressTest,
 
 TEST(VendorSiteAddress, ComesFromTheSettingsFileWhenItIsAWebAddress) {
     TempDir dir;
-    const std::string file = dir.Write("config.ini", "[Init]\nVendorSite=https://example.org/x\n");
+    const std::string file = dir.Write("config.ini", "[Web]\nVendorSite=https://example.org/x\n");
     EXPECT_EQ(ReadVendorSiteAddress(file), "https://example.org/x");
-    dir.Write("config.ini", "[Init]\nVendorSite=smb://share/x\n");
+    dir.Write("config.ini", "[Web]\nVendorSite=smb://share/x\n");
     EXPECT_EQ(ReadVendorSiteAddress(file), kDefaultVendorSiteAddress);
     EXPECT_EQ(ReadVendorSiteAddress(dir.File("missing.ini")), kDefaultVendorSiteAddress);
 }

@@ -8,13 +8,13 @@
 #include "device/MacroPlaybackWorkers.h"
 #include "device/hid/HidServices.h"
 #include "platform/DesktopLauncher.h"
-#include "platform/NullPointerSettings.h"
+#include "platform/X11PointerSettings.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
 
 AppServices WithSystemServices(AppServices services) {
     if (!services.pointer)
-        services.pointer = std::make_unique<NullPointerSettings>();
+        services.pointer = std::make_unique<X11PointerSettings>();
     if (!services.prompts)
         services.prompts = std::make_unique<QtPrompts>();
     if (!services.launcher)

@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "app/CQOR_ZIrudaDlg.h"
+#include "device/ApplyProfile.h"
+#include "device/DeviceDiscovery.h"
+#include "device/FeatureReport.h"
 #include "device/MacroPlaybackWorkers.h"
 #include "platform/PointerSettings.h"
 #include "platform/Prompts.h"
@@ -104,15 +107,26 @@ void StepLoadMacroLibraries(AppContext& ctx) {
 void StepResetEditorState(AppContext&) {}
 void StepLoadMenus(AppContext&) {}
 
-bool StepFindMouse(AppContext&) { return false; }
+bool StepFindMouse(AppContext& ctx) {
+    return ctx.hid && FindMouse(ctx.state, *ctx.hid);
+}
 
-void StepApplyProfile(AppContext&) {}
+void StepApplyProfile(AppContext& ctx) {
+    if (!ctx.hid)
+        return;
+    ApplyProfile(ctx.state, *ctx.hid, ctx.pointer);
+    if (ctx.window)
+        ctx.window->update();
+}
 void StepAddTrayIcon(AppContext&) {}
 
 // --- ExitDriver steps ------------------------------------------------------
 
 void RemoveTrayIcon(AppContext&) {}
-void SendExitNotice(AppContext&) {}
+void SendExitNotice(AppContext& ctx) {
+    if (ctx.hid) // skipped inside when the write handle is not open
+        ::SendExitNotice(ctx.state, *ctx.hid);
+}
 
 void ResetPointerSpeed(AppContext& ctx) {
     if (ctx.pointer.PointerSpeed().has_value())

@@ -1,5 +1,6 @@
 #include "app/CQOR_ZIrudaApp.h"
+#include "device/hid/HidServices.h"
 
 int main(int argc, char** argv) {
-    return RunVornel(argc, argv, nullptr);
+    return RunVornel(argc, argv, CreateHidrawServices());
 }

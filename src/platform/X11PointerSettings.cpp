@@ -1,0 +1,129 @@
+#include "platform/X11PointerSettings.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+constexpr int kMinSpeed = 1;
+constexpr int kMaxSpeed = 20;
+constexpr int kNeutral = 10;
+constexpr int kCoreDenominator = 10;
+} // namespace
+
+struct X11PointerSettings::Impl {
+    Display* display = nullptr;
+    Atom accelSpeed = None;
+    Atom floatType = None;
+    bool haveXi2 = false;
+    std::mutex mutex;
+
+    // Slave pointer devices that carry the libinput property.
+    std::vector<int> LibinputPointers() {
+        std::vector<int> ids;
+        if (!haveXi2 || accelSpeed == None)
+            return ids;
+        int count = 0;
+        XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+        for (int i = 0; i < count; ++i) {
+            if (devices[i].use != XISlavePointer)
+                continue;
+            int nprops = 0;
+            Atom* props = XIListProperties(display, devices[i].deviceid, &nprops);
+            if (std::find(props, props + nprops, accelSpeed) != props + nprops)
+                ids.push_back(devices[i].deviceid);
+            XFree(props);
+        }
+        XIFreeDeviceInfo(devices);
+        return ids;
+    }
+
+    std::optional<float> ReadAccel(int device) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::optional<float> value;
+        if (XIGetProperty(display, device, accelSpeed, 0, 1, False, AnyPropertyType, &type, &format,
+                          &items, &after, &data) == Success &&
+            type == floatType && format == 32 && items >= 1) {
+            float f;
+            std::memcpy(&f, data, sizeof f);
+            value = f;
+        }
+        if (data)
+            XFree(data);
+        return value;
+    }
+};
+
+X11PointerSettings::X11PointerSettings() : impl_(std::make_unique<Impl>()) {
+    impl_->display = XOpenDisplay(nullptr);
+    if (!impl_->display)
+        return;
+    int opcode, event, error, major = 2, minor = 0;
+    impl_->haveXi2 = XQueryExtension(impl_->display, "XInputExtension", &opcode, &event, &error) &&
+                     XIQueryVersion(impl_->display, &major, &minor) == Success;
+    impl_->accelSpeed = XInternAtom(impl_->display, "libinput Accel Speed", True);
+    impl_->floatType = XInternAtom(impl_->display, "FLOAT", True);
+}
+
+X11PointerSettings::~X11PointerSettings() {
+    if (impl_->display)
+        XCloseDisplay(impl_->display);
+}
+
+double X11PointerSettings::LibinputAccelForSpeed(int speed) {
+    return (std::clamp(speed, kMinSpeed, kMaxSpeed) - kNeutral) / 10.0;
+}
+
+int X11PointerSettings::SpeedForLibinputAccel(double accel) {
+    return std::clamp(static_cast<int>(std::lround(accel * 10.0)) + kNeutral, kMinSpeed, kMaxSpeed);
+}
+
+int X11PointerSettings::CoreNumeratorForSpeed(int speed) {
+    return std::clamp(speed, kMinSpeed, kMaxSpeed);
+}
+
+int X11PointerSettings::SpeedForCoreAcceleration(int numerator, int denominator) {
+    if (denominator <= 0 || numerator <= 0)
+        return kNeutral;
+    const long speed = std::lround(10.0 * numerator / denominator);
+    return static_cast<int>(std::clamp<long>(speed, kMinSpeed, kMaxSpeed));
+}
+
+std::optional<int> X11PointerSettings::PointerSpeed() {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->display)
+        return std::nullopt;
+    for (int device : impl_->LibinputPointers())
+        if (auto accel = impl_->ReadAccel(device))
+            return SpeedForLibinputAccel(*accel);
+    int numerator = 0, denominator = 0, threshold = 0;
+    XGetPointerControl(impl_->display, &numerator, &denominator, &threshold);
+    return SpeedForCoreAcceleration(numerator, denominator);
+}
+
+void X11PointerSettings::SetPointerSpeed(int speed) {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->display)
+        return;
+    const auto devices = impl_->LibinputPointers();
+    if (!devices.empty()) {
+        // XInput 2 properties travel as packed 32-bit items.
+        float accel = static_cast<float>(LibinputAccelForSpeed(speed));
+        for (int device : devices)
+            XIChangeProperty(impl_->display, device, impl_->accelSpeed, impl_->floatType, 32,
+                             PropModeReplace, reinterpret_cast<unsigned char*>(&accel), 1);
+    } else {
+        XChangePointerControl(impl_->display, True, False, CoreNumeratorForSpeed(speed),
+                              kCoreDenominator, 0);
+    }
+    XSync(impl_->display, False);
+}

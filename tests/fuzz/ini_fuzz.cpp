@@ -21,6 +21,11 @@ const std::string& FilePath() {
             std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         const auto dir = base / ("vornel-ini-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        static const std::filesystem::path made = dir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(made, ec);
+        });
         return (dir / "config.ini").string();
     }();
     return path;

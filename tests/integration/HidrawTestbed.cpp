@@ -70,10 +70,13 @@ gboolean HandleIoctl(UMockdevIoctlBase* self, UMockdevIoctlClient* client) {
             Complete(client, -1, EFAULT);
             return TRUE;
         }
+        std::vector<uint8_t> report(data->data, data->data + len);
         {
             std::lock_guard lock(node->mutex);
-            node->features.emplace_back(data->data, data->data + len);
+            node->features.push_back(report);
         }
+        if (node->onFeature)
+            node->onFeature(report);
         umockdev_ioctl_data_unref(data);
         Complete(client, static_cast<long>(len), 0);
     } else {

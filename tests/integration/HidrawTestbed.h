@@ -27,6 +27,8 @@ struct FakeNode {
 
     std::mutex mutex;
     std::vector<std::vector<uint8_t>> features; // every HIDIOCSFEATURE, in order
+    // Called with each feature report as it arrives (on the testbed's thread).
+    std::function<void(const std::vector<uint8_t>&)> onFeature;
     int opens = 0;
 };
 

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The real vornel, started under Xvfb inside a umockdev testbed that carries
+# the mouse: it sends the active profile's thirteen reports once, writes
+# CurConfig, Config6 and the active section, and sets the X pointer
+# acceleration from DPI_SPEED.
+# Usage: device_start.sh RUN_DIR TESTBED_HELPER ACCEL_HELPER
+set -euo pipefail
+run_dir=$1 helper=$2 accel=$3
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+cleanup() {
+  if [ -s "$work/reports.pid" ]; then kill "$(cat "$work/reports.pid")" 2>/dev/null || true; fi
+  wait "${tb:-}" 2>/dev/null || true
+  rm -rf "$work" "$runtime"
+}
+trap cleanup EXIT
+cp "$run_dir/vornel" "$work/"
+cp -r "$run_dir/skins" "$work/" 2>/dev/null || true
+cp "$run_dir"/*.dat "$work/" 2>/dev/null || true
+# Profile 1 with DPI_SPEED 7 (pointer speed 14); Config6 must come from the apply.
+sed -e 's/^DPI_SPEED=4$/DPI_SPEED=7/' "$run_dir/config.ini" | sed '/^\[Config6\]/,/^\[/{/^\[Config6\]/d;/^\[/!d}' > "$work/config.ini"
+grep -q '^\[Config6\]' "$work/config.ini" && { echo "fixture still holds Config6"; exit 1; }
+
+"$accel" 10 10 >/dev/null
+XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" -- "$work/vornel" &
+tb=$!
+
+for _ in $(seq 1 200); do
+  [ -f "$work/reports" ] && [ "$(wc -l < "$work/reports")" -ge 13 ] && break
+  sleep 0.1
+done
+sleep 1 # anything sent twice would show up now
+expected="07 10 01 01 00 00 00 00
+07 10 02 02 00 00 00 00
+07 10 03 03 00 00 00 00
+07 10 05 05 00 00 00 00
+07 10 04 04 00 00 00 00
+07 10 06 06 00 00 00 00
+07 11 00 00 00 00 00 00
+07 09 40 68 0F 00 00 00
+07 09 40 79 0F 00 00 00
+07 09 40 BA 0F 00 00 00
+07 09 40 EB 0F 00 00 00
+07 13 7F 10 0F 00 00 00
+07 12 00 06 00 00 00 00"
+if [ "$(cat "$work/reports")" != "$expected" ]; then
+  echo "reports sent:"; cat "$work/reports"; exit 1
+fi
+
+section() { sed -n "/^\[$1\]/,/^\[/p" "$work/config.ini"; }
+grep -q '^CurConfig=1' "$work/config.ini" || { echo "CurConfig not written"; exit 1; }
+section Config6 | grep -q '^DPI_SPEED=7' || { echo "Config6 not written"; exit 1; }
+section Config1 | grep -q '^FIRE_TIME=50' || { echo "active section lost"; exit 1; }
+
+now=$("$accel")
+[ "$now" = "14/10" ] || { echo "pointer acceleration $now, expected 14/10"; exit 1; }
+echo "ok: 13 reports, settings written, acceleration $now"

@@ -217,7 +217,8 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
             ended = !sendAtDeadline([&] { SendMacroEvent(state_, hid_, e.code, e.action); });
             deadline += EventGap(macro.DelayAfter(k));
         }
-        // Release every button and key: 10 ms, buttons, 10 ms, keys.
+        // Release every button and key as ReleaseAll does (10 ms, buttons,
+        // 10 ms, keys), with its two pauses on the schedule too.
         if (!ended) {
             if (first) // a macro without events starts its schedule here
                 start();

@@ -74,9 +74,6 @@ private:
     void PlayMacro(const MacroRecord& macro, uint32_t passes, int32_t function);
     // Sleeps until `deadline`; false when the thread must end.
     bool SleepUntil(Clock::time_point deadline);
-    // Releases every emulated button and key, each after a 10 ms pause
-    // counted from `deadline`, which moves on to the last send.
-    bool ReleaseAllFrom(Clock::time_point& deadline);
 
     ProgramState& state_;
     HidServices& hid_;

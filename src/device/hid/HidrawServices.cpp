@@ -57,7 +57,7 @@ struct NodeInfo {
 };
 
 std::string CollectionPath(const std::string& devnode, std::size_t index) {
-    char suffix[16];
+    char suffix[32];
     std::snprintf(suffix, sizeof suffix, "#col%02zu", index + 1);
     return devnode + suffix;
 }

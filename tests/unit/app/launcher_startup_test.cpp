@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "QtTestApp.h"
+#include "RecordingPrompts.h"
+#include "TempDir.h"
+#include "app/CQOR_ZIrudaDlg.h"
+#include "app/Startup.h"
+#include "device/MacroPlaybackWorkers.h"
+#include "device/hid/SimulatedMouse.h"
+#include "platform/PointerSettings.h"
+#include "platform/ProgramLauncher.h"
+#include "settings/IniStore.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class UnreadablePointer : public PointerSettings {
+public:
+    std::optional<int> PointerSpeed() override { return std::nullopt; }
+    void SetPointerSpeed(int) override {}
+    std::optional<int> WheelLines() override { return std::nullopt; }
+    void SetWheelLines(int) override {}
+};
+
+class RecordingLauncher : public ProgramLauncher {
+public:
+    void Start(const std::string& program) override {
+        std::lock_guard lock(mutex_);
+        started_.push_back(program);
+    }
+    std::vector<std::string> Started() {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> started_;
+};
+
+// Start-up runs the listener and playback against the mouse it finds: the
+// buttons of profile 1 that start programs start them through the
+// program's launcher.
+TEST(ButtonsStartProgramsTest, AfterStartUpTheMousesButtonsReachTheLauncher) {
+    TestApp();
+    TempDir dir;
+    std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/skins", dir.path() / "skins",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/config.ini", dir.path() / "config.ini");
+    const std::string config = dir.File("config.ini");
+    ASSERT_TRUE(ini::WriteString(config, "Init", "CurConfig", "1"));
+    ASSERT_TRUE(ini::WriteString(config, "Config1", "K2", "39"));
+    ASSERT_TRUE(ini::WriteString(config, "Config1", "K3", "40"));
+
+    SimulatedMouse mouse;
+    ProgramState state;
+    SetProgramPaths(state, dir.path().string());
+    UnreadablePointer pointer;
+    RecordingPrompts prompts;
+    RecordingLauncher launcher;
+    CQOR_ZIrudaDlg window;
+    AppContext ctx{state, &mouse, pointer, prompts, launcher, &window, {}, false};
+
+    ASSERT_TRUE(InitMainWindow(ctx));
+    ASSERT_TRUE(ctx.workers);
+
+    mouse.PressButton(3); // slot 2
+    mouse.ReleaseButton(3);
+    mouse.PressButton(5); // slot 3
+    ASSERT_TRUE(ctx.workers->playback().WaitUntilServed(2, 10s));
+    EXPECT_EQ(launcher.Started(), (std::vector<std::string>{"calc.exe", "cmd.exe"}));
+}
+
+} // namespace

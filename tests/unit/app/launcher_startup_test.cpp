@@ -69,8 +69,10 @@ TEST(ButtonsStartProgramsTest, AfterStartUpTheMousesButtonsReachTheLauncher) {
     ASSERT_TRUE(InitMainWindow(ctx));
     ASSERT_TRUE(ctx.workers);
 
+    // A press while the previous one is still served would only stop it.
     mouse.PressButton(3); // slot 2
     mouse.ReleaseButton(3);
+    ASSERT_TRUE(ctx.workers->playback().WaitUntilServed(1, 10s));
     mouse.PressButton(5); // slot 3
     ASSERT_TRUE(ctx.workers->playback().WaitUntilServed(2, 10s));
     EXPECT_EQ(launcher.Started(), (std::vector<std::string>{"calc.exe", "cmd.exe"}));

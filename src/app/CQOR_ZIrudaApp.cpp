@@ -62,12 +62,13 @@ int CQOR_ZIrudaApp::Run() {
     return QApplication::exec();
 }
 
-int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid) {
+int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra) {
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     AppServices services;
     services.hid = std::move(hid);
     CQOR_ZIrudaApp app(QCoreApplication::applicationDirPath(), UserRuntimeDir(),
                        std::move(services));
+    const std::unique_ptr<QObject> extraWindows = extra ? extra(app.State()) : nullptr;
     return app.Run();
 }

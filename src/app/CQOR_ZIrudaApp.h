@@ -1,5 +1,7 @@
 #pragma once
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "state/ProgramState.h"
@@ -38,5 +40,10 @@ private:
 // Fills in the real services for every one not given (but the mouse's link).
 AppServices WithSystemServices(AppServices services);
 
+// Windows a variant of the program adds (the demo's mouse panel): made once
+// the application exists, before start-up; destroyed before the program's
+// state and services.
+using ExtraWindows = std::function<std::unique_ptr<QObject>(ProgramState&)>;
+
 // The process entry: real system services, with `hid` as the mouse's link.
-int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid);
+int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra = {});

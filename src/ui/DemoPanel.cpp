@@ -1,5 +1,6 @@
 #include "ui/DemoPanel.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <mutex>
 
 #include "device/hid/SimulatedMouse.h"
@@ -36,7 +38,8 @@ QString Hex(const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-DemoPanel::DemoPanel(SimulatedMouse& mouse, const ProgramState& state, QWidget* parent)
+DemoPanel::DemoPanel(SimulatedMouse& mouse, const ProgramState& state,
+                     std::function<void(const SimulatedReport&)> alsoNotify, QWidget* parent)
     : QWidget(parent, Qt::Window), mouse_(mouse), state_(state),
       inbox_(std::make_shared<Inbox>()) {
     setWindowTitle(QStringLiteral("Vornel demo mouse"));
@@ -97,12 +100,16 @@ DemoPanel::DemoPanel(SimulatedMouse& mouse, const ProgramState& state, QWidget* 
     log_->setReadOnly(true);
     log_->setMaximumBlockCount(kLogLines);
     log_->setMinimumHeight(160);
+    log_->setMinimumWidth(520);
+    log_->setLineWrapMode(QPlainTextEdit::NoWrap);
     log_->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 8));
     layout->addWidget(log_, 1);
 
     inbox_->panel = this;
     std::weak_ptr<Inbox> weak = inbox_;
-    mouse_.SetReportObserver([weak](const SimulatedReport& report) {
+    mouse_.SetReportObserver([weak, alsoNotify](const SimulatedReport& report) {
+        if (alsoNotify)
+            alsoNotify(report);
         const std::shared_ptr<Inbox> inbox = weak.lock();
         if (!inbox)
             return;
@@ -114,7 +121,7 @@ DemoPanel::DemoPanel(SimulatedMouse& mouse, const ProgramState& state, QWidget* 
             QMetaObject::invokeMethod(
                 panel,
                 [panel, line] {
-                    panel->AddLogLine(line);
+                    panel->AddReportLine(line);
                     panel->Refresh();
                 },
                 Qt::QueuedConnection);
@@ -128,9 +135,27 @@ DemoPanel::~DemoPanel() {
     inbox_->panel = nullptr;
 }
 
+void DemoPanel::PlaceBesideMainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && w->windowTitle() == QStringLiteral("Vornel")) {
+            const QRect main = w->frameGeometry();
+            move(main.right() + 20, main.top());
+            return;
+        }
+    }
+}
+
 void DemoPanel::AddLogLine(const QString& line) {
     log_->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz  ")) +
                           line);
+}
+
+void DemoPanel::AddReportLine(const QString& line) {
+    AddLogLine(line);
+    if (echo_) {
+        std::fputs(("mouse-report " + line.toStdString() + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
 }
 
 void DemoPanel::PressButton(int deviceButton) {

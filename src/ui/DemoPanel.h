@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -8,6 +9,7 @@ class QPlainTextEdit;
 class QPushButton;
 class SimulatedMouse;
 struct ProgramState;
+struct SimulatedReport;
 
 // The demo's stand-in for the mouse on the desk: a small window that shows
 // what the simulated mouse holds (each button's function, the four DPI
@@ -18,8 +20,19 @@ struct ProgramState;
 class DemoPanel : public QWidget {
     Q_OBJECT
 public:
-    DemoPanel(SimulatedMouse& mouse, const ProgramState& state, QWidget* parent = nullptr);
+    // The panel takes the mouse's report observer; `alsoNotify`, when given,
+    // still hears every report, on the sender's thread.
+    DemoPanel(SimulatedMouse& mouse, const ProgramState& state,
+              std::function<void(const SimulatedReport&)> alsoNotify = {},
+              QWidget* parent = nullptr);
     ~DemoPanel() override;
+
+    // Also writes every report line to standard output, so scripts can
+    // follow what the mouse was told.
+    void EchoReportsToStdout(bool on) { echo_ = on; }
+
+    // Moves the panel beside the program's main window when that is shown.
+    void PlaceBesideMainWindow();
 
     // Shows the mouse's state now.
     void Refresh();
@@ -27,6 +40,7 @@ public:
 private:
     struct Inbox;
     void AddLogLine(const QString& line);
+    void AddReportLine(const QString& line);
     void PressButton(int deviceButton);
     void ReleaseButton(int deviceButton);
     void TogglePlug();
@@ -47,4 +61,5 @@ private:
     QLabel* wheel_ = nullptr;
     QLabel* held_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
+    bool echo_ = false;
 };

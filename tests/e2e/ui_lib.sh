@@ -1,0 +1,228 @@
+# Helpers of the main-window end-to-end tests; sourced, not run.
+# They drive the real vornel-demo (simulated mouse and its panel) under Xvfb
+# with xdotool, at positions read from the layout files of the run folder.
+
+# Re-runs the calling script under its own Xvfb unless a display is there.
+ui_need_display() {
+  if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    exec xvfb-run -a -s "-screen 0 1600x900x24" "$0" "$@"
+  fi
+}
+
+# ui_start_demo RUN_DIR [VER_SEL]: copies the run folder's program and data
+# to a private folder, starts vornel-demo there with a private runtime
+# folder, and waits for the main window and the panel. Sets work, pid, wid,
+# panel, demo_out (the demo's standard output: one "mouse-report ..." line per
+# feature report the mouse receives).
+ui_start_demo() {
+  local run_dir=$1 ver_sel=${2:-1}
+  work=$(mktemp -d)
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  trap 'ui_stop_demo' EXIT
+  cp "$run_dir/vornel-demo" "$work/"
+  cp -r "$run_dir/skins" "$work/"
+  cp "$run_dir"/*.dat "$work/" 2>/dev/null || true
+  sed "s/^VER_SEL=.*/VER_SEL=$ver_sel/" "$run_dir/config.ini" > "$work/config.ini"
+  if [ "$ver_sel" = 0 ]; then layout="$work/skins/INI_CN/skin_main.ini"
+  else layout="$work/skins/INI_EN/skin_main_en.ini"; fi
+  demo_out="$work/demo.out"
+  (cd "$work" && XDG_RUNTIME_DIR=$runtime exec ./vornel-demo >"$demo_out" 2>"$work/demo.err") &
+  pid=$!
+  wid="" panel=""
+  for _ in $(seq 1 300); do
+    wid=$(xdotool search --onlyvisible --name '^Vornel$' 2>/dev/null | head -n 1 || true)
+    panel=$(xdotool search --onlyvisible --name '^Vornel demo mouse$' 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && [ -n "$panel" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "the main window did not appear"; cat "$work/demo.err"; exit 1; }
+  [ -n "$panel" ] || { echo "the demo panel did not appear"; exit 1; }
+  # Start-up sends the profile once; wait for it to be logged.
+  ui_wait_reports 13
+}
+
+ui_stop_demo() {
+  if [ -n "${pid:-}" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "${work:-}" "${runtime:-}"
+}
+
+# Number of feature reports the mouse has received.
+ui_report_count() { grep -c '^mouse-report ' "$demo_out" || true; }
+
+# Waits until at least N reports have arrived (15 s at most: the machine
+# may be busy).
+ui_wait_reports() {
+  for _ in $(seq 1 150); do
+    [ "$(ui_report_count)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "expected $1 reports, got $(ui_report_count)"
+  return 1
+}
+
+# The last N reports as hex bytes, one per line (first 5 bytes).
+ui_last_reports() {
+  grep '^mouse-report ' "$demo_out" | tail -n "$1" | awk '{print $2, $3, $4, $5, $6}'
+}
+
+# ui_entry KEY: "x y width height" of BUTTONPOS entry KEY of the main layout.
+ui_entry() {
+  python3 - "$layout" "$1" <<'EOF'
+import sys
+path, key = sys.argv[1], sys.argv[2]
+section = None
+for line in open(path, encoding="utf-8-sig"):
+    line = line.strip()
+    if line.startswith("["):
+        section = line[1:line.index("]")].upper()
+    elif section == "BUTTONPOS" and "=" in line and line.split("=", 1)[0].strip() == key:
+        f = line.split("=", 1)[1].split(",")
+        print(int(f[1]), int(f[2]), int(f[3]), int(f[4]))
+        break
+EOF
+}
+
+# Window origin on the screen: sets wx, wy.
+ui_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  wx=$X wy=$Y
+}
+
+# ui_click_entry KEY: a left click in the middle of main-layout entry KEY.
+ui_click_entry() {
+  local x y w h
+  read -r x y w h < <(ui_entry "$1")
+  ui_origin
+  xdotool mousemove --sync $((wx + x + w / 2)) $((wy + y + h / 2))
+  sleep 0.1
+  xdotool click 1
+  sleep 0.2
+}
+
+# A point of the window (inside its outline) where no main-page or header
+# entry lies: "x y" in window coordinates.
+ui_empty_point() {
+  python3 - "$layout" "$work/skins/main_mask.jpg" <<'EOF'
+import subprocess, sys
+path, mask = sys.argv[1], sys.argv[2]
+entries, section = [], None
+for line in open(path, encoding="utf-8-sig"):
+    line = line.strip()
+    if line.startswith("["):
+        section = line[1:line.index("]")].upper()
+    elif section == "BUTTONPOS" and "=" in line:
+        key, value = line.split("=", 1)
+        f = value.split(",")
+        if int(key) <= 114 and len(f) > 4:
+            entries.append(tuple(int(v or 0) for v in f[1:5]))
+def free(px, py):
+    return not any(x <= px < x + w and y <= py < y + h for x, y, w, h in entries)
+def dark(px, py):
+    out = subprocess.run(["convert", mask, "-crop", f"1x1+{px}+{py}", "-format",
+                          "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"],
+                         capture_output=True, text=True).stdout.split()
+    return any(int(v) <= 100 for v in out)
+for py in range(40, 560, 17):
+    for px in range(30, 800, 23):
+        if free(px, py) and all(free(px + dx, py + dy) for dx in (-6, 6) for dy in (-6, 6)) \
+                and dark(px, py):
+            print(px, py)
+            sys.exit(0)
+sys.exit(1)
+EOF
+}
+
+# ui_ini FILE SECTION KEY: the value of a key (first match, names without case).
+ui_ini() {
+  python3 - "$@" <<'EOF'
+import sys
+path, want_section, want_key = sys.argv[1], sys.argv[2].upper(), sys.argv[3].upper()
+section = None
+for line in open(path, encoding="utf-8-sig"):
+    line = line.strip()
+    if line.startswith("["):
+        section = line[1:line.index("]")].upper()
+    elif section == want_section and "=" in line:
+        key, value = line.split("=", 1)
+        if key.strip().upper() == want_key:
+            print(value.strip())
+            break
+EOF
+}
+
+# ui_same_profile FILE A B: the profile keys of sections A and B agree;
+# prints the first key that differs.
+ui_same_profile() {
+  python3 - "$@" <<'EOF'
+import sys
+path, a, b = sys.argv[1], sys.argv[2].upper(), sys.argv[3].upper()
+sections, section = {}, None
+for line in open(path, encoding="utf-8-sig"):
+    line = line.strip()
+    if line.startswith("["):
+        section = line[1:line.index("]")].upper()
+        sections.setdefault(section, {})
+    elif section and "=" in line:
+        k, v = line.split("=", 1)
+        sections[section].setdefault(k.strip().upper(), v.strip())
+keys = ["K%d" % i for i in range(6)] + ["DPI_LEVEL", "WHEEL_STATUS"] + \
+       ["DPI_SET%d" % i for i in range(4)] + ["DPI_SET_EN%d" % i for i in range(4)] + \
+       ["LED_STATUS", "DPI_SPEED", "WHEEL_SPEED", "FIRE_TIME"]
+for k in keys:
+    if sections.get(a, {}).get(k) != sections.get(b, {}).get(k):
+        print(k); sys.exit(1)
+EOF
+}
+
+# The thirteen reports (first five bytes) that applying profile section
+# SECTION of config.ini must send.
+ui_expected_reports() {
+  python3 - "$work/config.ini" "$1" <<'EOF'
+import sys
+path, want = sys.argv[1], sys.argv[2].upper()
+values, section = {}, None
+for line in open(path, encoding="utf-8-sig"):
+    line = line.strip()
+    if line.startswith("["):
+        section = line[1:line.index("]")].upper()
+    elif section == want and "=" in line:
+        k, v = line.split("=", 1)
+        values.setdefault(k.strip().upper(), int(v.strip() or 0))
+v = lambda k: values.get(k, 0)
+def device(c):
+    return c if 0 <= c <= 6 else c - 4 if 11 <= c <= 17 else 0
+codes = [0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x09, 0x0B, 0x0D, 0x0E, 0x0F]
+out = []
+for slot, button in enumerate([1, 2, 3, 5, 4, 6]):
+    out.append([0x07, 0x10, button, device(v(f"K{slot}"))])
+out.append([0x07, 0x11, v("WHEEL_STATUS") & 0xFF, 0x00])
+mask = sum(1 << s for s in range(4) if v(f"DPI_SET_EN{s}") & 0xFF)
+for s in range(4):
+    code = codes[min(v(f"DPI_SET{s}") & 0xFF, 11)]
+    out.append([0x07, 0x09, (0x40 + v("DPI_LEVEL")) & 0xFF, (code << 4) | (8 + s), mask])
+out.append([0x07, 0x13, 0x7F, 0x10 + [0, 3, 6, 7][v("LED_STATUS") & 0xFF] if (v("LED_STATUS") & 0xFF) < 4 else 0x10])
+fire = v("FIRE_TIME") // 8
+out.append([0x07, 0x12, (fire >> 8) & 0xFF, fire & 0xFF, 0x00])
+for r in out:
+    print(" ".join(f"{b:02X}" for b in r))
+EOF
+}
+
+# ui_same_reports EXPECTED ACTUAL: compares report lines on the bytes the
+# expected lines give.
+ui_same_reports() {
+  python3 - "$1" "$2" <<'EOF'
+import sys
+exp = [l.split() for l in sys.argv[1].strip().splitlines()]
+act = [l.split() for l in sys.argv[2].strip().splitlines()]
+if len(exp) != len(act):
+    print(f"{len(act)} reports, expected {len(exp)}"); sys.exit(1)
+for i, (e, a) in enumerate(zip(exp, act)):
+    if a[:len(e)] != e:
+        print(f"report {i}: {' '.join(a)}, expected {' '.join(e)}"); sys.exit(1)
+EOF
+}

@@ -3,8 +3,10 @@
 #include <QApplication>
 
 #include "app/CQOR_ZIrudaDlg.h"
+#include "app/DeviceNotices.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "app/TerminationSignals.h"
 #include "device/MacroPlaybackWorkers.h"
 #include "device/hid/HidServices.h"
 #include "platform/DesktopLauncher.h"
@@ -42,15 +44,19 @@ int CQOR_ZIrudaApp::Run() {
     AppContext ctx{state_, services_.hid.get(), *services_.pointer, *services_.prompts,
                    *services_.launcher, &window, {}, false};
     window.Bind(state_, services_.hid.get(), *services_.pointer, ctx.fonts);
-    // However Run ends, the worker threads end first: they use the state,
-    // the services and the window.
+    // However Run ends, the worker threads and the device notices end first:
+    // they use the state, the services and the window.
     struct StopWorkers {
         AppContext& ctx;
         ~StopWorkers() {
+            if (ctx.hid)
+                ctx.hid->SetNoticeHandler(nullptr);
             if (ctx.workers)
                 ctx.workers->Stop();
         }
     } stopWorkers{ctx};
+    WatchDeviceNotices(ctx);
+    TerminationSignals onTermination([&ctx] { ExitDriver(ctx); });
     window.SetCloseHandler([&window] { window.hide(); });
     instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
 

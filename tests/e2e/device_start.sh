@@ -2,12 +2,15 @@
 # The real vornel, started under Xvfb inside a umockdev testbed that carries
 # the mouse: it sends the active profile's thirteen reports once, writes
 # CurConfig, Config6 and the active section, and sets the X pointer
-# acceleration from DPI_SPEED.
+# acceleration from DPI_SPEED. Asked to end (SIGTERM, as at log-out), it sends
+# the exit notice and puts the pointer speed back to neutral.
 # Usage: device_start.sh RUN_DIR TESTBED_HELPER ACCEL_HELPER
 set -euo pipefail
 run_dir=$1 helper=$2 accel=$3
+# -noreset: the server must keep the pointer settings after the program, its
+# last client, has gone.
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -59,4 +62,17 @@ section Config1 | grep -q '^FIRE_TIME=50' || { echo "active section lost"; exit 
 
 now=$("$accel")
 [ "$now" = "14/10" ] || { echo "pointer acceleration $now, expected 14/10"; exit 1; }
-echo "ok: 13 reports, settings written, acceleration $now"
+
+kill -TERM "$(cat "$work/reports.pid")"
+set +e
+wait "$tb"
+rc=$?
+set -e
+tb=""
+[ "$rc" -eq 0 ] || { echo "exit status $rc after SIGTERM"; exit 1; }
+[ "$(wc -l < "$work/reports")" -eq 14 ] || { echo "reports at the end:"; cat "$work/reports"; exit 1; }
+last=$(tail -n 1 "$work/reports")
+[ "$last" = "07 20 00 00 00 00 00 00" ] || { echo "exit notice $last"; exit 1; }
+after=$("$accel")
+[ "$after" = "10/10" ] || { echo "pointer acceleration $after after the end, expected 10/10"; exit 1; }
+echo "ok: 13 reports, settings written, acceleration $now; exit notice sent, acceleration $after"

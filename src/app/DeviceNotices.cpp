@@ -1,0 +1,39 @@
+#include "app/DeviceNotices.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "app/Startup.h"
+#include "device/DeviceDiscovery.h"
+#include "device/MacroPlaybackWorkers.h"
+#include "state/ProgramState.h"
+
+void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path) {
+    if (!ctx.hid || ctx.ended || !IsMouseInterfacePath(ctx.state, path))
+        return;
+    switch (kind) {
+    case HidNoticeKind::Arrival:
+        // Nothing is sent and nothing repainted; the program only learns
+        // that the mouse is there again.
+        if (!ctx.state.devicePresent) {
+            ctx.state.devicePresent = FindMouse(ctx.state, *ctx.hid);
+            if (ctx.workers)
+                ctx.workers->HandlesChanged();
+        }
+        break;
+    case HidNoticeKind::Removal:
+        ctx.state.devicePresent = false;
+        ExitDriver(ctx);
+        break;
+    }
+}
+
+void WatchDeviceNotices(AppContext& ctx) {
+    if (!ctx.hid)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    ctx.hid->SetNoticeHandler([&ctx, app](HidNoticeKind kind, const std::string& path) {
+        QMetaObject::invokeMethod(
+            app, [&ctx, kind, path] { OnDeviceNotice(ctx, kind, path); }, Qt::QueuedConnection);
+    });
+}

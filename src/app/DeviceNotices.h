@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "device/hid/HidServices.h"
+
+struct AppContext;
+
+// What the arrival or removal of a HID interface means to the program: the
+// mouse going away ends it; the mouse coming back while marked absent is
+// searched for again. Runs on the window thread.
+void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path);
+
+// Hands the services' notices to the window thread's event loop.
+void WatchDeviceNotices(AppContext& ctx);

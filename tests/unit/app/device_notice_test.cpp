@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "QtTestApp.h"
+#include "RecordingPrompts.h"
+#include "app/DeviceNotices.h"
+#include "app/Startup.h"
+#include "device/DeviceDiscovery.h"
+#include "device/hid/SimulatedMouse.h"
+#include "platform/PointerSettings.h"
+#include "platform/ProgramLauncher.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+class FakePointer : public PointerSettings {
+public:
+    std::optional<int> speed = 17;
+    std::optional<int> PointerSpeed() override { return speed; }
+    void SetPointerSpeed(int s) override { speed = s; }
+    std::optional<int> WheelLines() override { return std::nullopt; }
+    void SetWheelLines(int) override {}
+};
+
+class NullLauncher : public ProgramLauncher {
+public:
+    void Start(const std::string&) override {}
+};
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+class DeviceNoticeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        ASSERT_TRUE(FindMouse(state, mouse));
+        state.devicePresent = true;
+    }
+    SimulatedMouse mouse;
+    ProgramState state;
+    FakePointer pointer;
+    RecordingPrompts prompts;
+    NullLauncher launcher;
+    AppContext ctx{state, &mouse, pointer, prompts, launcher, nullptr, {}, false};
+};
+
+struct NoticeCase {
+    const char* what;
+    HidNoticeKind kind;
+    enum { MousePath, MousePathUpper, OtherPath } path;
+    bool ends;
+};
+
+class DeviceNoticeCases : public DeviceNoticeTest,
+                          public testing::WithParamInterface<NoticeCase> {};
+
+// Only the mouse's own interface counts, whatever the letter case; its
+// removal ends the program with the pointer speed back at neutral.
+TEST_P(DeviceNoticeCases, OnlyTheMousesRemovalEndsTheProgram) {
+    const NoticeCase& c = GetParam();
+    const std::string path = c.path == NoticeCase::OtherPath        ? "/dev/hidraw9#col01"
+                             : c.path == NoticeCase::MousePathUpper ? Upper(state.device.devicePath)
+                                                                    : state.device.devicePath;
+    OnDeviceNotice(ctx, c.kind, path);
+    EXPECT_EQ(ctx.ended, c.ends) << c.what;
+    EXPECT_EQ(pointer.speed, c.ends ? 10 : 17) << c.what;
+    EXPECT_EQ(bool(state.devicePresent), !c.ends) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceNoticeCases,
+    testing::Values(
+        NoticeCase{"mouse removed", HidNoticeKind::Removal, NoticeCase::MousePath, true},
+        NoticeCase{"mouse removed, path in other case", HidNoticeKind::Removal,
+                   NoticeCase::MousePathUpper, true},
+        NoticeCase{"another device removed", HidNoticeKind::Removal, NoticeCase::OtherPath, false},
+        NoticeCase{"mouse arrives while present", HidNoticeKind::Arrival, NoticeCase::MousePath,
+                   false}));
+
+TEST_F(DeviceNoticeTest, ArrivalWhileMarkedAbsentFindsTheMouseAgainAndSendsNothing) {
+    state.devicePresent = false;
+    const auto sentBefore = mouse.Reports().size();
+    OnDeviceNotice(ctx, HidNoticeKind::Arrival, state.device.devicePath);
+    EXPECT_TRUE(state.devicePresent);
+    EXPECT_FALSE(ctx.ended);
+    EXPECT_EQ(mouse.Reports().size(), sentBefore);
+}
+
+TEST_F(DeviceNoticeTest, UnpluggingTheMouseReachesTheWindowThreadAndEndsTheProgram) {
+    WatchDeviceNotices(ctx);
+    mouse.Unplug();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ctx.ended; }));
+    EXPECT_EQ(pointer.speed, 10);
+    mouse.SetNoticeHandler(nullptr);
+}
+
+TEST_F(DeviceNoticeTest, EmptyDevicePathMatchesNoNotice) {
+    state.device.devicePath.clear();
+    OnDeviceNotice(ctx, HidNoticeKind::Removal, "");
+    EXPECT_FALSE(ctx.ended);
+}
+
+} // namespace

@@ -164,6 +164,12 @@ void CQOR_ZIrudaDlg::mouseReleaseEvent(QMouseEvent* event) {
     AfterPageChange(before);
 }
 
+void CQOR_ZIrudaDlg::leaveEvent(QEvent*) {
+    // Nothing stays highlighted once the pointer is off the window.
+    if (model_ && !ownDrag_)
+        model_->OnPointerLeave();
+}
+
 void CQOR_ZIrudaDlg::AfterPageChange(Page before) {
     // A preview that is no longer shown ends now rather than after its phase.
     if (before == Page::Color && state_->page.CurrentPage() != Page::Color)

@@ -90,17 +90,23 @@ void PointerModel::UpdateHover(int32_t& field, int32_t& previous, int32_t value,
 }
 
 void PointerModel::OnPointerMove(int32_t x, int32_t y) {
-    PageState& page = state_.page;
     const SkinState& skin = state_.skin;
     const int32_t lastMain =
-        page.CurrentPage() == Page::Main ? kLastMainPageEntry : kLastHeaderEntry;
+        state_.page.CurrentPage() == Page::Main ? kLastMainPageEntry : kLastHeaderEntry;
     // All three fields follow the pointer on every page.
+    SetHovers(HitEntry(skin.mainLayout, lastMain, x, y),
+              HitEntry(skin.colorLayout, kLastColorEntry, x, y),
+              HitEntry(skin.advancedLayout, kLastAdvancedEntry, x, y));
+}
+
+void PointerModel::OnPointerLeave() { SetHovers(kNoEntry, kNoEntry, kNoEntry); }
+
+void PointerModel::SetHovers(int32_t main, int32_t color, int32_t advanced) {
+    PageState& page = state_.page;
     bool changed = false;
-    UpdateHover(page.mainHover, previousMain_, HitEntry(skin.mainLayout, lastMain, x, y), changed);
-    UpdateHover(page.colorHover, previousColor_, HitEntry(skin.colorLayout, kLastColorEntry, x, y),
-                changed);
-    UpdateHover(page.advancedHover, previousAdvanced_,
-                HitEntry(skin.advancedLayout, kLastAdvancedEntry, x, y), changed);
+    UpdateHover(page.mainHover, previousMain_, main, changed);
+    UpdateHover(page.colorHover, previousColor_, color, changed);
+    UpdateHover(page.advancedHover, previousAdvanced_, advanced, changed);
     if (!changed)
         return;
     // One paint shows all three changes.
@@ -109,8 +115,7 @@ void PointerModel::OnPointerMove(int32_t x, int32_t y) {
     actions_.PaintNow();
 }
 
-void PointerModel::OnPointerPress(int32_t x, int32_t y) {
-    (void)y;
+void PointerModel::OnPointerPress(int32_t x, int32_t) {
     PageState& page = state_.page;
     if (page.mainHover != kNoEntry || page.colorHover != kNoEntry ||
         page.advancedHover != kNoEntry) {
@@ -119,7 +124,7 @@ void PointerModel::OnPointerPress(int32_t x, int32_t y) {
     }
     switch (page.CurrentPage()) {
     case Page::Main:
-        PressOnMainPage(x);
+        PressOnMainPage();
         break;
     case Page::Advanced:
         PressOnAdvancedPage(x);
@@ -130,7 +135,7 @@ void PointerModel::OnPointerPress(int32_t x, int32_t y) {
     }
 }
 
-void PointerModel::PressOnMainPage(int32_t) {
+void PointerModel::PressOnMainPage() {
     PageState& page = state_.page;
     ProfileSettings& p = state_.profile;
     if (page.functionListOpen)

@@ -135,6 +135,8 @@ public:
                  PointerActions& actions);
 
     void OnPointerMove(int32_t x, int32_t y);
+    // The pointer left the window: nothing is under it any more.
+    void OnPointerLeave();
     void OnPointerPress(int32_t x, int32_t y);
     void OnPointerRelease(int32_t x, int32_t y);
     // The button was let go where the window could not see it (after a
@@ -146,10 +148,11 @@ public:
     void EnterPage(Page page);
 
 private:
-    void PressOnMainPage(int32_t x);
+    void PressOnMainPage();
     void PressOnAdvancedPage(int32_t x);
     void PressOnColorPage();
     void UpdateHover(int32_t& field, int32_t& previous, int32_t value, bool& changed);
+    void SetHovers(int32_t main, int32_t color, int32_t advanced);
 
     ProgramState& state_;
     HidServices* hid_;

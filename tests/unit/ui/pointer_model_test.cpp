@@ -151,6 +151,19 @@ TEST_F(PointerTest, AllThreeHoverFieldsFollowThePointerOnEveryPage) {
     }
 }
 
+TEST_F(PointerTest, LeavingTheWindowClearsTheHoverOnce) {
+    Move(Header(5));
+    Move(Advanced(3));
+    actions.calls.clear();
+    model.OnPointerLeave();
+    model.OnPointerLeave();
+    EXPECT_EQ(state.page.mainHover, kNoEntry);
+    EXPECT_EQ(state.page.advancedHover, kNoEntry);
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"repaint", "paint-now"}));
+    Move(Advanced(3));
+    EXPECT_EQ(state.page.advancedHover, 3);
+}
+
 TEST_F(PointerTest, HoverOnTheAdvancedPageRepaintsAroundTheControls) {
     ShowPage(Page::Advanced);
     Move(Advanced(12));

@@ -97,8 +97,10 @@ ui_click_entry() {
   local x y w h
   read -r x y w h < <(ui_entry "$1")
   ui_origin
-  xdotool mousemove --sync $((wx + x + w / 2)) $((wy + y + h / 2))
-  sleep 0.1
+  # No --sync: once a profile has set the pointer acceleration, xdotool's
+  # check of where the pointer landed can spin for many seconds.
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
+  sleep 0.2
   xdotool click 1
   sleep 0.2
 }

@@ -36,7 +36,6 @@ case $scenario in
 profile)
   [ "$(ui_ini "$work/config.ini" Init CurConfig)" = 1 ] || fail "the shipped file should start on profile 1"
   ui_click_entry 6 # profile tab 3
-  ui_click_entry 3
   apply_and_check 3
   import -window "$wid" "$shots/ui-profile-3-applied.png"
   echo "profile 3 selected and applied: config.ini and reports agree"
@@ -56,12 +55,12 @@ drag)
   read -r px py < <(ui_empty_point) || fail "no empty area found"
   ui_origin
   x0=$wx y0=$wy
-  xdotool mousemove --sync $((x0 + px)) $((y0 + py))
+  xdotool mousemove $((x0 + px)) $((y0 + py))
   sleep 0.2
   xdotool mousedown 1
   sleep 0.2
   for step in 1 2 3 4 5 6; do
-    xdotool mousemove --sync $((x0 + px + 10 * step)) $((y0 + py + 5 * step))
+    xdotool mousemove $((x0 + px + 10 * step)) $((y0 + py + 5 * step))
     sleep 0.05
   done
   sleep 0.2

@@ -5,6 +5,7 @@
 
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
+#include "TestDoubles.h"
 #include "app/DeviceNotices.h"
 #include "app/Startup.h"
 #include "device/DeviceDiscovery.h"
@@ -14,20 +15,6 @@
 #include "state/ProgramState.h"
 
 namespace {
-
-class FakePointer : public PointerSettings {
-public:
-    std::optional<int> speed = 17;
-    std::optional<int> PointerSpeed() override { return speed; }
-    void SetPointerSpeed(int s) override { speed = s; }
-    std::optional<int> WheelLines() override { return std::nullopt; }
-    void SetWheelLines(int) override {}
-};
-
-class NullLauncher : public ProgramLauncher {
-public:
-    void Start(const std::string&) override {}
-};
 
 std::string Upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -39,14 +26,15 @@ class DeviceNoticeTest : public testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        pointer.speed = 17;
         ASSERT_TRUE(FindMouse(state, mouse));
         state.devicePresent = true;
     }
     SimulatedMouse mouse;
     ProgramState state;
-    FakePointer pointer;
+    RecordingPointer pointer;
     RecordingPrompts prompts;
-    NullLauncher launcher;
+    RecordingLauncher launcher;
     AppContext ctx{state, &mouse, pointer, prompts, launcher, nullptr, {}, false};
 };
 

@@ -6,6 +6,7 @@
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
 #include "TempDir.h"
+#include "TestDoubles.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/Startup.h"
 #include "device/MacroPlaybackWorkers.h"
@@ -18,30 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class UnreadablePointer : public PointerSettings {
-public:
-    std::optional<int> PointerSpeed() override { return std::nullopt; }
-    void SetPointerSpeed(int) override {}
-    std::optional<int> WheelLines() override { return std::nullopt; }
-    void SetWheelLines(int) override {}
-};
-
-class RecordingLauncher : public ProgramLauncher {
-public:
-    void Start(const std::string& program) override {
-        std::lock_guard lock(mutex_);
-        started_.push_back(program);
-    }
-    std::vector<std::string> Started() {
-        std::lock_guard lock(mutex_);
-        return started_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> started_;
-};
 
 // Start-up runs the listener and playback against the mouse it finds: the
 // buttons of profile 1 that start programs start them through the
@@ -60,7 +37,7 @@ TEST(ButtonsStartProgramsTest, AfterStartUpTheMousesButtonsReachTheLauncher) {
     SimulatedMouse mouse;
     ProgramState state;
     SetProgramPaths(state, dir.path().string());
-    UnreadablePointer pointer;
+    RecordingPointer pointer;
     RecordingPrompts prompts;
     RecordingLauncher launcher;
     CQOR_ZIrudaDlg window;

@@ -3,6 +3,7 @@
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
 #include "TempDir.h"
+#include "TestDoubles.h"
 #include "app/CQOR_ZIrudaApp.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/SingleInstance.h"
@@ -12,20 +13,6 @@
 
 namespace {
 
-class FakePointer : public PointerSettings {
-public:
-    std::optional<int> speed = 14;
-    std::optional<int> PointerSpeed() override { return speed; }
-    void SetPointerSpeed(int s) override { speed = s; }
-    std::optional<int> WheelLines() override { return std::nullopt; }
-    void SetWheelLines(int) override {}
-};
-
-class NullLauncher : public ProgramLauncher {
-public:
-    void Start(const std::string&) override {}
-};
-
 struct NoMouseCase {
     const char* config;
     const char* expectedText;
@@ -33,11 +20,14 @@ struct NoMouseCase {
 
 class NoMouseStartup : public testing::TestWithParam<NoMouseCase> {
 protected:
-    void SetUp() override { TestApp(); }
     TempDir dir;
-    FakePointer pointer;
+    void SetUp() override {
+        TestApp();
+        pointer.speed = 14;
+    }
+    RecordingPointer pointer;
     RecordingPrompts prompts;
-    NullLauncher launcher;
+    RecordingLauncher launcher;
 };
 
 // Without the mouse the plug-in message appears in the settings' language,
@@ -72,10 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExitDriverTest, LeavesAnUnreadablePointerSpeedAlone) {
     TestApp();
-    FakePointer pointer;
-    pointer.speed = std::nullopt;
+    RecordingPointer pointer;
     RecordingPrompts prompts;
-    NullLauncher launcher;
+    RecordingLauncher launcher;
     ProgramState state;
     AppContext ctx{state, nullptr, pointer, prompts, launcher, nullptr, {}, false};
     ExitDriver(ctx);
@@ -98,7 +87,7 @@ TEST(SecondStartTest, EndsWithoutTouchingAnyFile) {
     RecordingPrompts* seen = prompts.get();
     AppServices services;
     services.prompts = std::move(prompts);
-    services.pointer = std::make_unique<FakePointer>();
+    services.pointer = std::make_unique<RecordingPointer>();
     CQOR_ZIrudaApp second(QString::fromStdString(programDir.path().string()),
                           QString::fromStdString(runtime.path().string()), std::move(services));
     const auto before = std::filesystem::last_write_time(config);

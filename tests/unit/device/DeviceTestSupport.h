@@ -8,6 +8,7 @@
 
 #include "device/DeviceDiscovery.h"
 #include "device/hid/SimulatedMouse.h"
+#include "TestDoubles.h"
 #include "platform/PointerSettings.h"
 #include "state/ProgramState.h"
 
@@ -46,22 +47,3 @@ protected:
     ProgramState state;
 };
 
-// Pointer settings that remember what they were told. A value that is not
-// set cannot be read.
-class RecordingPointer : public PointerSettings {
-public:
-    std::optional<int> speed;
-    std::optional<int> lines;
-    std::vector<std::string> calls;
-
-    std::optional<int> PointerSpeed() override { return speed; }
-    void SetPointerSpeed(int s) override {
-        speed = s;
-        calls.push_back("speed " + std::to_string(s));
-    }
-    std::optional<int> WheelLines() override { return lines; }
-    void SetWheelLines(int l) override {
-        lines = l;
-        calls.push_back("lines " + std::to_string(l));
-    }
-};

@@ -21,22 +21,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr auto kWait = 20s; // far beyond any pass in these tests
 
-class RecordingLauncher : public ProgramLauncher {
-public:
-    void Start(const std::string& program) override {
-        std::lock_guard lock(mutex_);
-        started_.push_back(program);
-    }
-    std::vector<std::string> Started() const {
-        std::lock_guard lock(mutex_);
-        return started_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> started_;
-};
-
 struct MacroSpec {
     std::vector<MacroEvent> events;
     std::vector<uint16_t> delays; // one per event

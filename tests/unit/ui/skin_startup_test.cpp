@@ -7,6 +7,7 @@
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
 #include "TempDir.h"
+#include "TestDoubles.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/Startup.h"
 #include "platform/PointerSettings.h"
@@ -14,19 +15,6 @@
 #include "state/ProgramState.h"
 
 namespace {
-
-class StillPointer : public PointerSettings {
-public:
-    std::optional<int> PointerSpeed() override { return std::nullopt; }
-    void SetPointerSpeed(int) override {}
-    std::optional<int> WheelLines() override { return std::nullopt; }
-    void SetWheelLines(int) override {}
-};
-
-class NoLauncher : public ProgramLauncher {
-public:
-    void Start(const std::string&) override {}
-};
 
 struct BrokenSkinCase {
     const char* removed;  // relative to skins/
@@ -42,8 +30,8 @@ protected:
                               std::filesystem::copy_options::recursive);
     }
     TempDir dir;
-    StillPointer pointer;
-    NoLauncher launcher;
+    RecordingPointer pointer;
+    RecordingLauncher launcher;
     RecordingPrompts prompts;
 };
 
@@ -80,8 +68,8 @@ TEST(SkinStartup, ShapesTheWindowFromTheShippedMask) {
                           std::filesystem::copy_options::recursive);
     ProgramState state;
     SetProgramPaths(state, dir.path().string());
-    StillPointer pointer;
-    NoLauncher launcher;
+    RecordingPointer pointer;
+    RecordingLauncher launcher;
     RecordingPrompts prompts;
     CQOR_ZIrudaDlg window;
     AppContext ctx{state, nullptr, pointer, prompts, launcher, &window, {}, false};

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QFileInfo>
 #include <chrono>
 #include <thread>
 
@@ -84,7 +83,7 @@ bool StepShapeWindow(AppContext& ctx) {
     // the file is named and the program ends.
     SkinImageCache cache;
     if (auto problem = FindBrokenSkinImage(cache, ctx.state.skinsDir)) {
-        ctx.prompts.ShowMessage(std::string(kLayoutMessageTitle),
+        ctx.prompts.ShowMessage(ApplicationName(),
                                 SkinImageProblemMessage(*problem, ctx.state.language));
         ExitDriver(ctx);
         return false;
@@ -131,10 +130,6 @@ void SendExitNotice(AppContext& ctx) {
 void ResetPointerSpeed(AppContext& ctx) {
     if (ctx.pointer.PointerSpeed().has_value())
         ctx.pointer.SetPointerSpeed(kNeutralPointerSpeed);
-}
-
-std::string ApplicationName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 }
 
 } // namespace

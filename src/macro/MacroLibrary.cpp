@@ -54,14 +54,6 @@ constexpr std::array<Field, kMacroFields> BuildFields() {
 
 constexpr std::array<Field, kMacroFields> kFields = BuildFields();
 
-// The executable's file name without its extension: the caption of the
-// program's message boxes.
-std::string ApplicationName() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("vornel") : exe.stem().string();
-}
-
 std::vector<MacroRecord> ReadLibrary(const std::string& path, int limit, Prompts& prompts) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {

@@ -1,10 +1,18 @@
 #include "state/ProgramState.h"
 
+#include <filesystem>
+
 void SetProgramPaths(ProgramState& state, const std::string& programDir) {
     state.programDir = programDir;
     state.configPath = programDir + "/config.ini";
     state.skinsDir = programDir + "/skins";
     state.macroLibraryPath = MacroLibraryPathFor(programDir, state.language);
+}
+
+std::string ApplicationName() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("vornel") : exe.stem().string();
 }
 
 std::string MacroLibraryPathFor(const std::string& programDir, int language) {

@@ -34,3 +34,7 @@ struct ProgramState {
 // Fills the path fields from the program's directory and language.
 void SetProgramPaths(ProgramState& state, const std::string& programDir);
 std::string MacroLibraryPathFor(const std::string& programDir, int language);
+
+// The executable's file name without its extension: the caption of the
+// program's message boxes.
+std::string ApplicationName();

@@ -21,7 +21,7 @@ int32_t Saturate(int64_t v) {
 }
 
 void ShowMessage(const LayoutReporter& reporter, std::string_view text) {
-    reporter.prompts.ShowMessage(std::string(kLayoutMessageTitle), std::string(text));
+    reporter.prompts.ShowMessage(ApplicationName(), std::string(text));
 }
 
 // Reads keys 0..N-1 of BUTTONPOS into the table.

@@ -58,7 +58,6 @@ using LayoutFields = std::array<std::string, kLayoutFieldCount>;
 // The messages the loaders show, exactly as the user sees them.
 inline constexpr std::string_view kLayoutMissingMessage = "找不到配置文件";
 inline constexpr std::string_view kLayoutMalformedMessage = "加载ini错误！";
-inline constexpr std::string_view kLayoutMessageTitle = "Vornel";
 
 // Where the loaders report to. `exitDriver` is the program's one orderly end;
 // it is called once when a layout file is missing, and the loaders read

@@ -272,9 +272,9 @@ TEST_P(HidrawBadDescriptorTest, LeavesTheMouseUnusable) {
 }
 
 Bytes Truncated() {
-    Bytes b = Joined(MouseDescriptorCollections());
-    b.resize(b.size() - 3);
-    return b;
+    const Bytes whole = Joined(MouseDescriptorCollections());
+    // The last item loses its data bytes.
+    return Bytes(whole.begin(), whole.end() - 3);
 }
 
 Bytes HundredDeep() {

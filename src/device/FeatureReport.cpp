@@ -159,20 +159,25 @@ void SendMacroEvent(ProgramState& state, HidServices& hid, uint8_t code, uint8_t
     WriteAndSendLocked(state, hid, KeysCommand(keys));
 }
 
-void ReleaseAll(ProgramState& state, HidServices& hid) {
+void ReleaseMouseButtons(ProgramState& state, HidServices& hid) {
     DeviceState& d = state.device;
+    std::lock_guard lock(d.reportLock);
+    d.mouseButtonState = static_cast<uint8_t>(d.mouseButtonState | 0x07);
+    WriteAndSendLocked(state, hid, MouseButtonsCommand(d.mouseButtonState));
+}
+
+void ReleaseKeys(ProgramState& state, HidServices& hid) {
+    DeviceState& d = state.device;
+    std::lock_guard lock(d.reportLock);
+    d.keySlots.fill(0);
+    WriteAndSendLocked(state, hid, KeysCommand(d.keySlots));
+}
+
+void ReleaseAll(ProgramState& state, HidServices& hid) {
     SleepMs(10);
-    {
-        std::lock_guard lock(d.reportLock);
-        d.mouseButtonState = static_cast<uint8_t>(d.mouseButtonState | 0x07);
-        WriteAndSendLocked(state, hid, MouseButtonsCommand(d.mouseButtonState));
-    }
+    ReleaseMouseButtons(state, hid);
     SleepMs(10);
-    {
-        std::lock_guard lock(d.reportLock);
-        d.keySlots.fill(0);
-        WriteAndSendLocked(state, hid, KeysCommand(d.keySlots));
-    }
+    ReleaseKeys(state, hid);
 }
 
 void SendExitNotice(ProgramState& state, HidServices& hid) {

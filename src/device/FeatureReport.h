@@ -70,5 +70,10 @@ void SendMacroEvent(ProgramState& state, HidServices& hid, uint8_t code, uint8_t
 // empties the key slots and sends them.
 void ReleaseAll(ProgramState& state, HidServices& hid);
 
+// The two halves of ReleaseAll without its pauses, for callers that keep
+// their own schedule: release the three buttons, empty the key slots.
+void ReleaseMouseButtons(ProgramState& state, HidServices& hid);
+void ReleaseKeys(ProgramState& state, HidServices& hid);
+
 // The exit notice, sent when the program ends and the write handle is open.
 void SendExitNotice(ProgramState& state, HidServices& hid);

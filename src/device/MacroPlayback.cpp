@@ -19,7 +19,6 @@ namespace {
 // back never go out in a burst.
 constexpr std::chrono::milliseconds kLongestCatchUp{5};
 
-constexpr uint8_t kAllButtonsReleased = 0x07; // left, right and middle: active low
 
 // "calc.exe" and "cmd.exe" are the names the settings know these programs
 // by; the launcher maps them to the desktop's own.
@@ -223,25 +222,11 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
             if (first) // a macro without events starts its schedule here
                 start();
             deadline += kReleasePause;
-            ended = !sendAtDeadline([&] {
-                uint8_t buttons;
-                {
-                    std::lock_guard lock(d.reportLock);
-                    d.mouseButtonState = static_cast<uint8_t>(d.mouseButtonState | kAllButtonsReleased);
-                    buttons = d.mouseButtonState;
-                }
-                SendCommand(state_, hid_, MouseButtonsCommand(buttons));
-            });
+            ended = !sendAtDeadline([&] { ReleaseMouseButtons(state_, hid_); });
         }
         if (!ended) {
             deadline += kReleasePause;
-            ended = !sendAtDeadline([&] {
-                {
-                    std::lock_guard lock(d.reportLock);
-                    d.keySlots.fill(0);
-                }
-                SendCommand(state_, hid_, KeysCommand(std::array<uint8_t, 6>{}));
-            });
+            ended = !sendAtDeadline([&] { ReleaseKeys(state_, hid_); });
         }
         if (!ended)
             shown.passesPlayed = pass + 1;

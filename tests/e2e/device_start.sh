@@ -2,7 +2,8 @@
 # The real vornel, started under Xvfb inside a umockdev testbed that carries
 # the mouse: it sends the active profile's thirteen reports once, writes
 # CurConfig, Config6 and the active section, and sets the X pointer
-# acceleration from DPI_SPEED. Asked to end (SIGTERM, as at log-out), it sends
+# acceleration from DPI_SPEED. A second start only brings its window back.
+# Asked to end (SIGTERM, as at log-out), it sends
 # the exit notice and puts the pointer speed back to neutral.
 # Usage: device_start.sh RUN_DIR TESTBED_HELPER ACCEL_HELPER
 set -euo pipefail
@@ -63,6 +64,30 @@ section Config1 | grep -q '^FIRE_TIME=50' || { echo "active section lost"; exit 
 now=$("$accel")
 [ "$now" = "14/10" ] || { echo "pointer acceleration $now, expected 14/10"; exit 1; }
 
+# A second start while the first runs: it ends at once, touches no file and
+# sends nothing; the first one's window, hidden meanwhile, comes back.
+wid=$(xdotool search --name '^Vornel$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+read -r cx cy cw ch < <(sed -n 's/^13=close,\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\),.*/\1 \2 \3 \4/p' \
+  "$work/skins/INI_EN/skin_main_en.ini")
+xdotool mousemove $((X + cx + cw / 2)) $((Y + cy + ch / 2))
+sleep 0.2
+xdotool click 1 # the close entry only hides the window
+for _ in $(seq 1 50); do
+  xdotool search --onlyvisible --name '^Vornel$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Vornel$' >/dev/null 2>&1 && { echo "close did not hide the window"; exit 1; }
+before=$(md5sum < "$work/config.ini")
+XDG_RUNTIME_DIR=$runtime timeout 10 "$work/vornel" || { echo "second start did not end with 0"; exit 1; }
+for _ in $(seq 1 50); do
+  xdotool search --onlyvisible --name '^Vornel$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Vornel$' >/dev/null || { echo "window not shown again"; exit 1; }
+[ "$(md5sum < "$work/config.ini")" = "$before" ] || { echo "second start changed config.ini"; exit 1; }
+[ "$(wc -l < "$work/reports")" -eq 13 ] || { echo "second start sent reports"; exit 1; }
+
 kill -TERM "$(cat "$work/reports.pid")"
 set +e
 wait "$tb"
@@ -75,4 +100,4 @@ last=$(tail -n 1 "$work/reports")
 [ "$last" = "07 20 00 00 00 00 00 00" ] || { echo "exit notice $last"; exit 1; }
 after=$("$accel")
 [ "$after" = "10/10" ] || { echo "pointer acceleration $after after the end, expected 10/10"; exit 1; }
-echo "ok: 13 reports, settings written, acceleration $now; exit notice sent, acceleration $after"
+echo "ok: 13 reports, settings written, acceleration $now; a second start showed the hidden window and touched nothing; exit notice sent, acceleration $after"

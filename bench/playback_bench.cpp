@@ -2,12 +2,17 @@
 //  - InputToFirstReport: from an input report becoming readable to the first
 //    feature report of the macro it starts (median, p99);
 //  - EventSchedule: each event's error against its schedule over a 200-event
-//    macro with 15 ms delays (median, p99, drift at the last event), with the
-//    same walk done by plain sleeps as a reference;
+//    macro with 15 ms delays (median, p99, drift at the last event). The
+//    schedule measures each gap from the previous report's actual send, so an
+//    event's error is how much later than that it came. In the same run, a
+//    bare absolute-deadline sleep loop (no program code) gives the timer's
+//    own error, the floor; p99_vs_floor is the program's p99 over the floor's.
+//    The same walk done by plain sleeps is a second reference;
 //  - IdleProgram: the listener and playback started, no requests, for 10 s:
 //    CPU time and wake-ups per second of those threads.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -119,13 +124,16 @@ BENCHMARK(BM_InputToFirstReport)->UseManualTime()->Iterations(300)->Unit(benchma
 constexpr int kScheduleEvents = 200;
 constexpr auto kScheduleGap = 15ms;
 
-// Errors of the event reports (the first kScheduleEvents reports) against
-// first report + k * 15 ms.
+// Errors of the event reports (the first kScheduleEvents reports): how much
+// more than 15 ms after the report before each came. The drift is the last
+// event's lateness against first report + k * 15 ms.
 void Errors(const std::vector<SimulatedReport>& reports, std::vector<double>& errors, double& drift) {
-    const auto t0 = reports.at(0).at;
-    for (int k = 0; k < kScheduleEvents; ++k)
-        errors.push_back(Micros(reports.at(static_cast<std::size_t>(k)).at - t0 - k * kScheduleGap));
-    drift = errors.back();
+    for (int k = 1; k < kScheduleEvents; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        errors.push_back(Micros(reports.at(i).at - reports.at(i - 1).at - kScheduleGap));
+    }
+    drift = Micros(reports.at(kScheduleEvents - 1).at - reports.at(0).at -
+                   (kScheduleEvents - 1) * kScheduleGap);
 }
 
 void ReportScheduleCounters(benchmark::State& st, const std::vector<double>& errors,
@@ -137,9 +145,25 @@ void ReportScheduleCounters(benchmark::State& st, const std::vector<double>& err
     st.counters["worst_drift_us"] = Percentile(drifts, 1.0);
 }
 
+// The timer's floor: sleep until each absolute deadline, 15 ms apart, on a
+// thread with the same timer slack as playback, and note how late it woke.
+std::vector<double> AbsoluteSleepErrors() {
+    std::vector<double> errors;
+    std::thread([&] {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        auto deadline = Clock::now();
+        for (int k = 1; k < kScheduleEvents; ++k) {
+            deadline += kScheduleGap;
+            std::this_thread::sleep_until(deadline);
+            errors.push_back(Micros(Clock::now() - deadline));
+        }
+    }).join();
+    return errors;
+}
+
 void BM_EventSchedule(benchmark::State& st) {
     Rig rig(KeyMacro(kScheduleEvents, static_cast<uint16_t>(kScheduleGap.count())));
-    std::vector<double> errors, drifts;
+    std::vector<double> errors, drifts, floor;
     uint64_t served = 0;
     for (auto _ : st) {
         rig.mouse.ClearReports();
@@ -148,8 +172,13 @@ void BM_EventSchedule(benchmark::State& st) {
         double drift = 0;
         Errors(rig.mouse.Reports(), errors, drift);
         drifts.push_back(drift);
+        const std::vector<double> bare = AbsoluteSleepErrors();
+        floor.insert(floor.end(), bare.begin(), bare.end());
     }
     ReportScheduleCounters(st, errors, drifts);
+    st.counters["floor_median_us"] = Percentile(floor, 0.5);
+    st.counters["floor_p99_us"] = Percentile(floor, 0.99);
+    st.counters["p99_vs_floor"] = Percentile(errors, 0.99) / std::max(Percentile(floor, 0.99), 1.0);
 }
 BENCHMARK(BM_EventSchedule)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "device/DeviceDiscovery.h"
 #include "device/FeatureReport.h"
 #include "device/MacroPlaybackWorkers.h"
+#include "macro/MacroLibrary.h"
 #include "platform/PointerSettings.h"
 #include "platform/Prompts.h"
 #include "settings/SettingsFile.h"
@@ -67,6 +68,8 @@ bool StepLoadLayouts(AppContext& ctx) {
     return LoadMainLayout(ctx.state, reporter) && LoadColorLayout(ctx.state, reporter) &&
            LoadAdvancedLayout(ctx.state, reporter);
 }
+// Filled by the macro page: its edit fields and lists exist from here on,
+// their windows only while the advanced page is shown.
 void StepCreateMacroControls(AppContext&) {}
 bool StepLoadWarningLayout(AppContext& ctx) {
     return LoadWarningLayout(ctx.state, {ctx.prompts, [&ctx] { ExitDriver(ctx); }});
@@ -100,10 +103,16 @@ bool StepShapeWindow(AppContext& ctx) {
     }
     return true;
 }
+// The user library of the language and the constant macros: without them a
+// button bound to a macro plays nothing.
 void StepLoadMacroLibraries(AppContext& ctx) {
-    ctx.state.macroLibraryPath = MacroLibraryPathFor(ctx.state.programDir, ctx.state.language);
+    LoadStartupMacros(ctx.state, ctx.prompts);
 }
-void StepResetEditorState(AppContext&) {}
+void StepResetEditorState(AppContext& ctx) {
+    ctx.state.page.functionListOpen = false;
+    PutEditorOnLastLine(ctx.state.macros);
+}
+// Filled by the owner-drawn menus: the tray and event-list menus of the language.
 void StepLoadMenus(AppContext&) {}
 
 bool StepFindMouse(AppContext& ctx) {
@@ -117,10 +126,12 @@ void StepApplyProfile(AppContext& ctx) {
     if (ctx.window)
         ctx.window->update();
 }
+// Filled by the tray icon.
 void StepAddTrayIcon(AppContext&) {}
 
 // --- ExitDriver steps ------------------------------------------------------
 
+// Filled by the tray icon.
 void RemoveTrayIcon(AppContext&) {}
 void SendExitNotice(AppContext& ctx) {
     if (ctx.hid) // skipped inside when the write handle is not open

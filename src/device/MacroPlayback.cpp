@@ -13,13 +13,6 @@
 
 namespace {
 
-// The schedule stays fixed when an event goes out late (the system was busy
-// or suspended): the next events catch up, but each comes at most this much
-// sooner after the one before than its gap says, so events a stall held
-// back never go out in a burst.
-constexpr std::chrono::milliseconds kLongestCatchUp{5};
-
-
 // "calc.exe" and "cmd.exe" are the names the settings know these programs
 // by; the launcher maps them to the desktop's own.
 constexpr const char* kCalculatorProgram = "calc.exe";
@@ -182,28 +175,29 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
     shown.playingFunction = function;
     shown.macroPlaying = true;
 
-    // Every report goes out at its deadline; the schedule starts when the
-    // first one has gone. A report that is late pulls the next one closer,
-    // but never more than kLongestCatchUp closer than their gap in the
-    // schedule.
+    // Every report goes out at its deadline on the steady clock, so on time
+    // the cost of sending never adds up. A report that went out late (a busy
+    // or suspended system) moves the rest of the schedule back with it: the
+    // next gap is measured from the actual send, so a slip never shortens a
+    // gap below what the macro asks for (and never below the mouse's 15 ms).
     bool first = true;
     Clock::time_point deadline{};
     Clock::time_point previousDeadline{};
     Clock::time_point lastSent{};
     auto start = [&] {
-        deadline = previousDeadline = lastSent = Clock::now();
+        deadline = previousDeadline = Clock::now();
         first = false;
     };
     auto sendAtDeadline = [&](auto send) {
-        if (!first) {
-            const auto gap = deadline - previousDeadline;
-            if (!SleepUntil(std::max(deadline, lastSent + gap - kLongestCatchUp)))
-                return false;
-            lastSent = Clock::now();
-        }
-        send();
-        if (first)
+        if (first) {
             start();
+        } else {
+            deadline = std::max(deadline, lastSent + (deadline - previousDeadline));
+            if (!SleepUntil(deadline))
+                return false;
+        }
+        lastSent = Clock::now();
+        send();
         previousDeadline = deadline;
         return true;
     };

@@ -150,7 +150,9 @@ void LoadStartupMacros(ProgramState& state, Prompts& prompts) {
     state.macroLibraryPath = MacroLibraryPathFor(state.programDir, state.language);
     LoadMacroLibrary(state.macros, state.macroLibraryPath, prompts);
     LoadConstantMacros(state.macros, state.programDir + "/constMacro.dat", prompts);
-    MacroTables& t = state.macros;
+}
+
+void PutEditorOnLastLine(MacroTables& t) {
     const int current = std::clamp<int>(t.currentMacro, 0, kMacroSlots - 1);
     t.selectedLine = LastEventLine(t.userMacros()[current].eventCount);
 }

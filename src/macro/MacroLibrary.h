@@ -62,9 +62,11 @@ bool SaveMacroLibrary(const MacroTables& tables, const std::string& path);
 // Writes any list of records the same way (the data generator uses it).
 bool SaveMacroRecords(const std::string& path, std::span<const MacroRecord> records);
 
-// Start-up: chooses the user library of the language, loads it and the
-// constant macros, and puts the editor on the last event line of the current macro.
+// Start-up: chooses the user library of the language (the one place that
+// sets macroLibraryPath), loads it and the constant macros.
 void LoadStartupMacros(ProgramState& state, Prompts& prompts);
+// Puts the event editor on the last event line of the current macro.
+void PutEditorOnLastLine(MacroTables& tables);
 
 // The file side of Import and Export: Import loads a library of the user's
 // choosing without making it the library file (Apply later saves it there);

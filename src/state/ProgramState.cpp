@@ -6,7 +6,6 @@ void SetProgramPaths(ProgramState& state, const std::string& programDir) {
     state.programDir = programDir;
     state.configPath = programDir + "/config.ini";
     state.skinsDir = programDir + "/skins";
-    state.macroLibraryPath = MacroLibraryPathFor(programDir, state.language);
 }
 
 std::string ApplicationName() {

@@ -5,6 +5,7 @@
 
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
+#include "ShippedData.h"
 #include "TempDir.h"
 #include "TestDoubles.h"
 #include "app/CQOR_ZIrudaDlg.h"
@@ -26,8 +27,7 @@ using namespace std::chrono_literals;
 TEST(ButtonsStartProgramsTest, AfterStartUpTheMousesButtonsReachTheLauncher) {
     TestApp();
     TempDir dir;
-    std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/skins", dir.path() / "skins",
-                          std::filesystem::copy_options::recursive);
+    CopyShippedSkinAndMacros(dir.path());
     std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/config.ini", dir.path() / "config.ini");
     const std::string config = dir.File("config.ini");
     ASSERT_TRUE(ini::WriteString(config, "Init", "CurConfig", "1"));

@@ -2,6 +2,7 @@
 
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
+#include "ShippedData.h"
 #include "TempDir.h"
 #include "TestDoubles.h"
 #include "app/CQOR_ZIrudaApp.h"
@@ -35,8 +36,7 @@ protected:
 // settings file stays as it was to the byte.
 TEST_P(NoMouseStartup, ShowsThePlugInMessageAndEnds) {
     const std::string config = dir.Write("config.ini", GetParam().config);
-    std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/skins", dir.path() / "skins",
-                          std::filesystem::copy_options::recursive);
+    CopyShippedSkinAndMacros(dir.path());
     ProgramState state;
     SetProgramPaths(state, dir.path().string());
     CQOR_ZIrudaDlg window;

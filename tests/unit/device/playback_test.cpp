@@ -130,6 +130,36 @@ TEST_F(PlaybackTest, TwoEventMacroKeepsItsGaps) {
     EXPECT_GE(r[3].at - r[0].at, 135ms);
 }
 
+// A report that goes out late (the mouse takes 50 ms to accept it, longer
+// than the gap after it) moves the rest of the schedule back with it: no
+// later gap comes out shorter than planned, neither the 15 ms floor nor the
+// release pauses.
+TEST_F(PlaybackTest, ALateReportNeverShortensALaterGap) {
+    state.profile.K[0] = ButtonFunction::FirstUserMacro;
+    Apply();
+    const MacroSpec keys{{{0x04, kActionPress}, {0x05, kActionPress}, {0x05, kActionRelease},
+                          {0x04, kActionRelease}},
+                         {0, 20, 0, 0}};
+    SetUserMacro(0, keys);
+    std::atomic<int> seen{0};
+    mouse.SetReportObserver([&](const SimulatedReport&) {
+        if (++seen == 2)
+            std::this_thread::sleep_for(50ms);
+    });
+
+    mouse.PressButton(1);
+    ASSERT_TRUE(WaitServed(1));
+
+    const auto r = mouse.Reports();
+    ASSERT_EQ(r.size(), 6u);
+    const std::chrono::milliseconds planned[] = {15ms, 20ms, 15ms, 15ms + 10ms, 10ms};
+    for (std::size_t i = 1; i < r.size(); ++i)
+        EXPECT_GE(r[i].at - r[i - 1].at, planned[i - 1]) << "gap before report " << i;
+    // The slip itself is not made up for either: the report after the late
+    // one waits for it.
+    EXPECT_GE(r[2].at - r[1].at, 50ms);
+}
+
 // --- How often a macro plays ------------------------------------------------
 
 struct PassesCase {

@@ -303,6 +303,7 @@ protected:
 TEST_F(StartupMacrosTest, LoadsTheLibraryOfTheLanguageAndTheConstants) {
     state.language = 1;
     LoadStartupMacros(state, prompts);
+    PutEditorOnLastLine(state.macros);
     EXPECT_EQ(state.macroLibraryPath, dir.File("Macro_EN.dat"));
     EXPECT_EQ(state.macros.userMacroCount(), 2);
     EXPECT_EQ(state.macros.currentMacro, 1);
@@ -312,6 +313,7 @@ TEST_F(StartupMacrosTest, LoadsTheLibraryOfTheLanguageAndTheConstants) {
 
     state.language = 0;
     LoadStartupMacros(state, prompts);
+    PutEditorOnLastLine(state.macros);
     EXPECT_EQ(MacroNameUtf8(state.macros.userMacros()[0]), "中文");
     EXPECT_EQ(state.macros.selectedLine, 0); // no events
 }

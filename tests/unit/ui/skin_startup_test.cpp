@@ -6,6 +6,7 @@
 
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
+#include "ShippedData.h"
 #include "TempDir.h"
 #include "TestDoubles.h"
 #include "app/CQOR_ZIrudaDlg.h"
@@ -26,8 +27,7 @@ protected:
     void SetUp() override {
         TestApp();
         dir.Write("config.ini", "[Init]\nCurConfig=1\nVER_SEL=1\n");
-        std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/skins", dir.path() / "skins",
-                              std::filesystem::copy_options::recursive);
+        CopyShippedSkinAndMacros(dir.path());
     }
     TempDir dir;
     RecordingPointer pointer;
@@ -64,8 +64,7 @@ TEST(SkinStartup, ShapesTheWindowFromTheShippedMask) {
     TestApp();
     TempDir dir;
     dir.Write("config.ini", "[Init]\nCurConfig=1\nVER_SEL=0\n");
-    std::filesystem::copy(std::string(VORNEL_DATA_DIR) + "/skins", dir.path() / "skins",
-                          std::filesystem::copy_options::recursive);
+    CopyShippedSkinAndMacros(dir.path());
     ProgramState state;
     SetProgramPaths(state, dir.path().string());
     RecordingPointer pointer;

@@ -1,0 +1,13 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+// Puts the shipped skin and macro libraries into a program folder of a test,
+// as the build's run folder holds them: start-up reads both.
+inline void CopyShippedSkinAndMacros(const std::filesystem::path& programDir) {
+    const std::filesystem::path data = VORNEL_DATA_DIR;
+    std::filesystem::copy(data / "skins", programDir / "skins",
+                          std::filesystem::copy_options::recursive);
+    for (const char* library : {"Macro_EN.dat", "Macro_CN.dat", "constMacro.dat"})
+        std::filesystem::copy(data / library, programDir / library);
+}

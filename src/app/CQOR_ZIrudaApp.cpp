@@ -58,10 +58,12 @@ int CQOR_ZIrudaApp::Run() {
     WatchDeviceNotices(ctx);
     TerminationSignals onTermination([&ctx] { ExitDriver(ctx); });
     window.SetCloseHandler([&window] { window.hide(); });
-    instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
 
     if (!InitMainWindow(ctx))
         return 0;
+    // Only now: a later start during start-up (the plug-in message, say)
+    // must not show a window that is not ready; start-up shows it anyway.
+    instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
     if (ctx.workers)
         window.UseLedPreview(&ctx.workers->ledPreview());
     window.show();

@@ -1,23 +1,47 @@
 #include "app/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 const QByteArray kShowRequest = "show\n";
+constexpr unsigned long kConnectRetryMs = 20;
+
+// A folder of this user's alone: made with mode 0700 when missing, and when
+// it exists, a real folder (not a link) owned by the user that nobody else
+// may enter. Another user could otherwise put a folder of theirs at a
+// predictable /tmp name and take the lock or the socket from us.
+bool MakePrivateFolder(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    ::mkdir(native.constData(), 0700);
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+} // namespace
+
+QString FallbackRuntimeDir(const QString& tempDir, const QString& cacheDir) {
+    const QString inTmp = tempDir + QStringLiteral("/vornel-%1").arg(::geteuid());
+    if (MakePrivateFolder(inTmp))
+        return inTmp;
+    // Someone else holds the /tmp name: the user's cache folder is theirs alone.
+    const QString inCache = cacheDir + QStringLiteral("/vornel-runtime");
+    QDir().mkpath(cacheDir);
+    MakePrivateFolder(inCache);
+    return inCache;
 }
 
 QString UserRuntimeDir() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) {
-        dir = QDir::tempPath() + QStringLiteral("/vornel-%1").arg(getuid());
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
-    }
-    return dir;
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return runtime; // Qt has checked its owner and mode
+    return FallbackRuntimeDir(QDir::tempPath(),
+                              QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
 }
 
 SingleInstance::SingleInstance(QString runtimeDir, QString name)
@@ -45,14 +69,22 @@ bool SingleInstance::BecomePrimary() {
 }
 
 bool SingleInstance::AskPrimaryToShow(int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    socket.write(kShowRequest);
-    const bool sent = socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
-    return sent;
+    // The running program takes the lock a moment before it listens: a start
+    // that falls between the two keeps trying until the time is up.
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath_);
+        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+            socket.write(kShowRequest);
+            const bool sent = socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+            socket.disconnectFromServer();
+            return sent;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(kConnectRetryMs);
+    }
 }
 
 void SingleInstance::OnNewConnection() {

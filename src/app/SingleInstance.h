@@ -19,8 +19,9 @@ public:
     // process that no longer runs does not count.
     bool BecomePrimary();
 
-    // From a later start: asks the running program to show its window.
-    // Returns true when the request was delivered.
+    // From a later start: asks the running program to show its window,
+    // trying until the timeout while it is not listening yet. Returns true
+    // when the request was delivered.
     bool AskPrimaryToShow(int timeoutMs = 1000);
 
     // Called on the primary when a later start asks for the window.
@@ -36,5 +37,10 @@ private:
     std::function<void()> onShow_;
 };
 
-// The user's runtime folder ($XDG_RUNTIME_DIR), or a per-user folder in /tmp.
+// The user's runtime folder ($XDG_RUNTIME_DIR), or else a per-user folder in
+// /tmp that only the user can enter (in the user's cache folder when the /tmp
+// name is taken by someone else).
 QString UserRuntimeDir();
+// The folder used when there is no runtime folder: tempDir/vornel-<uid> when
+// it is (or can be made) a folder of the user's alone, else a folder in cacheDir.
+QString FallbackRuntimeDir(const QString& tempDir, const QString& cacheDir);

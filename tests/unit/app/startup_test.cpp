@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
 #include "ShippedData.h"
@@ -59,6 +62,49 @@ INSTANTIATE_TEST_SUITE_P(
         NoMouseCase{"[Init]\nCurConfig=1\nVER_SEL=0\n", "请插入【Vornel】USB鼠标"},
         NoMouseCase{"[Init]\nVER_SEL=257\n", "Please plug-in【Vornel】USB Mouse"},
         NoMouseCase{"", "请插入【Vornel】USB鼠标"}));
+
+// A second start while the first still shows its plug-in message: the
+// window, not ready and never to be shown, stays hidden.
+class SecondStartDuringMessage : public Prompts {
+public:
+    explicit SecondStartDuringMessage(QString runtime) : runtime_(std::move(runtime)) {}
+    void ShowMessage(const std::string&, const std::string& text) override {
+        texts.push_back(text);
+        SingleInstance second(runtime_);
+        delivered = !second.BecomePrimary() && second.AskPrimaryToShow();
+        // As long as a message box would stay open: the request is handled.
+        ProcessEventsUntil([] { return false; }, 300);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windowShown = windowShown || w->isVisible();
+    }
+    std::vector<std::string> texts;
+    bool delivered = false;
+    bool windowShown = false;
+
+private:
+    QString runtime_;
+};
+
+TEST(SecondStartTest, DuringThePlugInMessageShowsNothing) {
+    TestApp();
+    TempDir programDir, runtime;
+    CopyShippedSkinAndMacros(programDir.path());
+    programDir.Write("config.ini", "[Init]\nCurConfig=1\nVER_SEL=1\n");
+    const QString runtimeDir = QString::fromStdString(runtime.path().string());
+    auto prompts = std::make_unique<SecondStartDuringMessage>(runtimeDir);
+    SecondStartDuringMessage* seen = prompts.get();
+    AppServices services;
+    services.prompts = std::move(prompts);
+    services.pointer = std::make_unique<RecordingPointer>();
+    CQOR_ZIrudaApp app(QString::fromStdString(programDir.path().string()), runtimeDir,
+                       std::move(services));
+
+    EXPECT_EQ(app.Run(), 0); // no mouse
+    ASSERT_EQ(seen->texts.size(), 1u);
+    EXPECT_EQ(seen->texts[0], "Please plug-in【Vornel】USB Mouse");
+    EXPECT_TRUE(seen->delivered);
+    EXPECT_FALSE(seen->windowShown);
+}
 
 TEST(ExitDriverTest, LeavesAnUnreadablePointerSpeedAlone) {
     TestApp();

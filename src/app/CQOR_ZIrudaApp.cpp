@@ -4,6 +4,7 @@
 
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/DeviceNotices.h"
+#include "app/LogRouting.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
@@ -73,6 +74,7 @@ int CQOR_ZIrudaApp::Run() {
 int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra) {
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    RouteDiagnosticsToQtLogging();
     AppServices services;
     services.hid = std::move(hid);
     CQOR_ZIrudaApp app(QCoreApplication::applicationDirPath(), UserRuntimeDir(),

@@ -9,11 +9,13 @@
 #include "device/ApplyProfile.h"
 #include "device/DeviceDiscovery.h"
 #include "device/FeatureReport.h"
+#include "device/hid/HidServices.h"
 #include "device/MacroPlaybackWorkers.h"
 #include "macro/MacroLibrary.h"
 #include "platform/PointerSettings.h"
 #include "platform/Prompts.h"
 #include "settings/SettingsFile.h"
+#include "state/Log.h"
 #include "state/ProgramState.h"
 #include "ui/SkinImages.h"
 #include "ui/model/Layout.h"
@@ -119,6 +121,17 @@ bool StepFindMouse(AppContext& ctx) {
     return ctx.hid && FindMouse(ctx.state, *ctx.hid);
 }
 
+// The mouse is there but its nodes may not be opened: nothing can be sent
+// to it until the udev rule is installed. Said once; start-up carries on.
+void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
+    if (!ctx.state.devicePresent || !ctx.hid || !ctx.hid->AccessDenied() || ctx.toldUdevRuleMissing)
+        return;
+    ctx.toldUdevRuleMissing = true;
+    LogWarning(LogTopic::Device, "the mouse is present but may not be opened; install the udev rule: " +
+                                     std::string(kUdevRuleInstallCommand));
+    ctx.prompts.ShowMessage(ApplicationName(), UdevRuleMissingMessage(ctx.state.language));
+}
+
 void StepApplyProfile(AppContext& ctx) {
     if (!ctx.hid)
         return;
@@ -149,6 +162,17 @@ std::string PlugInMessage(int language) {
     return language != 0 ? "Please plug-in【Vornel】USB Mouse" : "请插入【Vornel】USB鼠标";
 }
 
+std::string UdevRuleMissingMessage(int language) {
+    const std::string command(kUdevRuleInstallCommand);
+    if (language != 0)
+        return "Vornel cannot open the mouse: the udev rule that gives you access to it is not "
+               "installed.\n\nInstall it once with this command, then plug the mouse in again:\n\n" +
+               command;
+    return "Vornel 无法打开鼠标：没有安装允许访问鼠标的 udev 规则。\n\n"
+           "请运行下面的命令安装一次，然后重新插入鼠标：\n\n" +
+           command;
+}
+
 bool InitMainWindow(AppContext& ctx) {
     StepClearRequests(ctx);
     StepStartWorkerThreads(ctx);
@@ -167,6 +191,7 @@ bool InitMainWindow(AppContext& ctx) {
 
     ctx.state.devicePresent = StepFindMouse(ctx);
     TellWorkersHandlesChanged(ctx);
+    TellIfTheUdevRuleIsMissing(ctx);
     if (!ctx.state.devicePresent) {
         ctx.prompts.ShowMessage(ApplicationName(), PlugInMessage(ctx.state.language));
         ExitDriver(ctx);

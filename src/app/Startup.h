@@ -21,6 +21,7 @@ struct AppContext {
     CQOR_ZIrudaDlg* window = nullptr;
     SkinFonts fonts;
     bool ended = false; // ExitDriver has run
+    bool toldUdevRuleMissing = false;
     // The input listener and playback, started at start-up when there is a
     // link to the mouse. They must be stopped before the state, the
     // services or the window go.
@@ -38,3 +39,6 @@ void ExitDriver(AppContext& ctx);
 
 // The plug-in message in the given language.
 std::string PlugInMessage(int language);
+// What the user is told when the mouse is there but its nodes may not be
+// opened: the udev rule is missing, and the command that installs it.
+std::string UdevRuleMissingMessage(int language);

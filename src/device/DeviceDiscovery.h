@@ -12,6 +12,14 @@ inline constexpr uint16_t kFeatureUsagePage = 0xFF01; // the host's feature repo
 inline constexpr uint16_t kVendorUsage = 0x0001;
 inline constexpr int kEnumerationCap = 100; // interface indices 0..99
 
+// The udev rule that lets the user at the seat open the mouse's nodes (the
+// bus-independent line of packaging/70-vornel.rules), and the one command
+// that installs it, said to the user when the nodes cannot be opened.
+inline constexpr std::string_view kUdevRule =
+    R"(SUBSYSTEM=="hidraw", KERNELS=="*:18F8:1286.*", TAG+="uaccess")";
+inline constexpr std::string_view kUdevRuleInstallCommand =
+    R"(echo 'SUBSYSTEM=="hidraw", KERNELS=="*:18F8:1286.*", TAG+="uaccess"' | sudo tee /etc/udev/rules.d/70-vornel.rules && sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw)";
+
 // Looks for the mouse among the present HID interfaces and opens its input
 // collection for reading and its feature collection for writing. Keeps the
 // path of the last interface of the mouse examined in devicePath and

@@ -64,6 +64,10 @@ public:
     // feature reports). Returns kNoHandle when it cannot be opened.
     virtual HidHandle Open(const std::string& path, HidAccess access) = 0;
 
+    // True once the system refused to open a node because the user may not
+    // (no udev rule grants access); the interface itself is there.
+    virtual bool AccessDenied() const { return false; }
+
     // Closes a handle; a read blocked on it returns failure. Unknown handles
     // are ignored.
     virtual void Close(HidHandle handle) = 0;

@@ -23,11 +23,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "device/DeviceDiscovery.h"
 #include "device/hid/HidServices.h"
 #include "device/hid/ReportDescriptor.h"
+#include "state/Log.h"
 
 namespace {
 
@@ -41,7 +43,9 @@ struct OpenNode {
     bool usesReportIds = false;
     bool shared = false;                 // the node carries other collections too
     std::vector<uint8_t> inputReportIds; // this collection's
+    std::string devnode;
     std::mutex sendMutex;
+    bool sendFailing = false; // under sendMutex
     ~OpenNode() {
         if (fd >= 0)
             ::close(fd);
@@ -170,6 +174,7 @@ public:
         if (!SplitPath(path, devnode, index))
             return kNoHandle;
         auto node = std::make_shared<OpenNode>();
+        node->devnode = devnode;
         {
             // Only nodes the enumeration found are opened.
             std::lock_guard lock(mutex_);
@@ -183,8 +188,15 @@ public:
         }
         const int flags = (access == HidAccess::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
         node->fd = ::open(devnode.c_str(), flags);
+        if (node->fd < 0) {
+            const int error = errno;
+            if (error == EACCES || error == EPERM)
+                accessDenied_.store(true, std::memory_order_relaxed);
+            LogOpenFailureOnce(devnode, error);
+            return kNoHandle;
+        }
         node->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (node->fd < 0 || node->wakeFd < 0)
+        if (node->wakeFd < 0)
             return kNoHandle;
         std::lock_guard lock(mutex_);
         const HidHandle h = nextHandle_++;
@@ -211,8 +223,17 @@ public:
             return false;
         std::vector<uint8_t> buf(report.begin(), report.end());
         std::lock_guard lock(node->sendMutex);
-        return ::ioctl(node->fd, HIDIOCSFEATURE(buf.size()), buf.data()) >= 0;
+        const bool sent = ::ioctl(node->fd, HIDIOCSFEATURE(buf.size()), buf.data()) >= 0;
+        // Said once per run of failures: a mouse that refuses every report
+        // would otherwise fill the log at the macro's pace.
+        if (!sent && !node->sendFailing)
+            LogWarning(LogTopic::Device,
+                       WithErrno("feature report " + HexBytes(report) + " refused by " + node->devnode, errno));
+        node->sendFailing = !sent;
+        return sent;
     }
+
+    bool AccessDenied() const override { return accessDenied_.load(std::memory_order_relaxed); }
 
     int ReadInputReport(HidHandle handle, std::span<uint8_t> buffer) override {
         auto node = Find(handle);
@@ -288,6 +309,20 @@ public:
     }
 
 private:
+    // A node that cannot be opened is said once, whatever the number of
+    // searches that try it.
+    void LogOpenFailureOnce(const std::string& devnode, int error) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!openFailuresLogged_.insert(devnode).second)
+                return;
+        }
+        std::string message = WithErrno("cannot open " + devnode, error);
+        if (error == EACCES || error == EPERM)
+            message += "; no udev rule gives this user access to the mouse: " + std::string(kUdevRuleInstallCommand);
+        LogWarning(LogTopic::Device, message);
+    }
+
     static void Signal(int fd) {
         const uint64_t one = 1;
         if (fd >= 0 && ::write(fd, &one, sizeof one) < 0) {
@@ -403,11 +438,13 @@ private:
     std::mutex mutex_;
     std::map<std::string, NodeInfo> nodes_;
     std::map<HidHandle, std::shared_ptr<OpenNode>> handles_;
+    std::set<std::string> openFailuresLogged_;
     HidHandle nextHandle_ = 1;
     HidNoticeHandler handler_;
 
     const int cancelFd_;
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> accessDenied_{false};
     int stopFd_ = -1;
     std::thread monitorThread_;
 };

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "state/Log.h"
+
 namespace {
 
 constexpr uint16_t kVendorId = 0x18F8;
@@ -17,16 +19,6 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-std::string Hex(std::span<const uint8_t> bytes) {
-    std::string out;
-    char b[4];
-    for (uint8_t v : bytes) {
-        std::snprintf(b, sizeof b, out.empty() ? "%02X" : " %02X", v);
-        out += b;
-    }
-    return out;
 }
 
 } // namespace
@@ -388,8 +380,8 @@ std::string SimulatedMouse::FormatState(const SimulatedMouseState& s) {
                   "fire time: %u (%u ms)\nkeys held: %s\nmouse buttons: %02X\n"
                   "consumer: %04X (%d reports)\nreport rate step: %u\nexit notices: %d\n"
                   "unknown reports: %d\n",
-                  s.wheel, s.currentStage, s.stageMask, Hex(s.stageCode).c_str(), s.ledMode,
-                  s.fireTimeUnits, s.fireTimeUnits * 8u, Hex(s.keysHeld).c_str(), s.mouseButtons,
+                  s.wheel, s.currentStage, s.stageMask, HexBytes(s.stageCode).c_str(), s.ledMode,
+                  s.fireTimeUnits, s.fireTimeUnits * 8u, HexBytes(s.keysHeld).c_str(), s.mouseButtons,
                   s.consumerUsage, s.consumerReports, s.reportRateStep, s.exitNotices,
                   s.unknownReports);
     return out + line;

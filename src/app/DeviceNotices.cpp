@@ -9,12 +9,14 @@
 #include "state/ProgramState.h"
 
 void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path) {
-    if (!ctx.hid || ctx.ended || !IsMouseInterfacePath(ctx.state, path))
+    if (!ctx.hid || !IsMouseInterfacePath(ctx.state, path))
         return;
     switch (kind) {
     case HidNoticeKind::Arrival:
         // Nothing is sent and nothing repainted; the program only learns
-        // that the mouse is there again.
+        // that the mouse is there again. The mouse is marked absent only
+        // between its removal and the end of the program, so this search
+        // never keeps the program alive.
         if (!ctx.state.devicePresent) {
             ctx.state.devicePresent = FindMouse(ctx.state, *ctx.hid);
             if (ctx.workers)
@@ -23,7 +25,8 @@ void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path
         break;
     case HidNoticeKind::Removal:
         ctx.state.devicePresent = false;
-        ExitDriver(ctx);
+        if (!ctx.ended) // one orderly end, however many interfaces go
+            ExitDriver(ctx);
         break;
     }
 }

@@ -53,9 +53,9 @@ WHEEL_SPEED=2
 USB_SPEED=2
 FIRE_TIME=50
 INI
-mkfifo "$work/buttons"
+mkfifo "$work/control"
 
-XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" --buttons "$work/buttons" \
+XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" --control "$work/control" \
   -- "$work/vornel" &
 tb=$!
 
@@ -66,7 +66,7 @@ wait_for() {
   sleep 0.5
   [ "$(count)" -eq "$1" ] || { echo "expected $1 reports, got $(count):"; cat "$work/reports"; exit 1; }
 }
-press() { echo "press $1" > "$work/buttons"; echo "release $1" > "$work/buttons"; }
+press() { echo "press $1" > "$work/control"; echo "release $1" > "$work/control"; }
 
 wait_for 13
 # Slots bound to host functions are given device function 0.

@@ -2,16 +2,19 @@
 // hidraw node, and writes every feature report the mouse receives, as a
 // line of hex, to REPORTS as it arrives, and the moment it arrived (steady
 // clock, microseconds) as the same line of REPORTS.times. The command's pid
-// goes to REPORTS.pid. With --buttons, each line written to the FIFO plays
-// the mouse's buttons: "press N" or "release N" sends the input report of
-// device button N (1..6). Run under umockdev-wrapper.
-// Usage: device_mouse_testbed REPORTS [--buttons FIFO] -- COMMAND [ARGS...]
+// goes to REPORTS.pid. A second HID device, a keyboard, sits beside the
+// mouse. With --control, each line written to the FIFO acts on the devices:
+// "press N" or "release N" sends the input report of the mouse's device
+// button N (1..6); "remove mouse" or "remove other" unplugs the mouse or the
+// keyboard (a udev remove event). Run under umockdev-wrapper.
+// Usage: device_mouse_testbed REPORTS [--control FIFO] -- COMMAND [ARGS...]
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -23,11 +26,42 @@
 
 namespace {
 
-// Reads "press N" / "release N" lines from the FIFO until a "stop" line.
-// The FIFO is open for reading and writing, so its open never blocks (a
-// blocked open would hold the testbed's path lock) and it never reaches its
-// end between writers.
-void PlayButtons(HidrawTestbed& bed, FakeNode& mouse, int fifo) {
+// A keyboard's descriptor: usage page 1, usage 6, one input report.
+const std::vector<uint8_t> kKeyboardDescriptor = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07,
+                                                  0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25, 0x01,
+                                                  0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0xC0};
+
+struct Devices {
+    FakeNode* mouse;
+    FakeNode* other;
+};
+
+// Carries out one control line; false for "stop".
+bool Act(HidrawTestbed& bed, const Devices& devices, const std::string& text) {
+    std::istringstream line(text);
+    std::string action, what;
+    line >> action >> what;
+    if (action == "stop")
+        return false;
+    if (action == "remove") {
+        if (what == "mouse" || what == "other")
+            bed.Uevent(what == "mouse" ? *devices.mouse : *devices.other, "remove");
+        return true;
+    }
+    const int button = std::atoi(what.c_str());
+    if (button < 1 || button > 6 || (action != "press" && action != "release"))
+        return true;
+    // One report at a time: a pty is a stream, hidraw keeps boundaries.
+    bed.WaitUntilTaken(*devices.mouse);
+    bed.Inject(*devices.mouse, {0x06, static_cast<uint8_t>(0xF0 + button),
+                                static_cast<uint8_t>(action == "press" ? 0x00 : 0x80), 0, 0, 0, 0, 0});
+    return true;
+}
+
+// Reads control lines from the FIFO until a "stop" line. The FIFO is open
+// for reading and writing, so its open never blocks (a blocked open would
+// hold the testbed's path lock) and it never reaches its end between writers.
+void FollowControl(HidrawTestbed& bed, const Devices& devices, int fifo) {
     std::string pending;
     char chunk[256];
     for (;;) {
@@ -36,20 +70,10 @@ void PlayButtons(HidrawTestbed& bed, FakeNode& mouse, int fifo) {
             return;
         pending.append(chunk, static_cast<std::size_t>(n));
         for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
-            std::istringstream line(pending.substr(0, eol));
+            const std::string line = pending.substr(0, eol);
             pending.erase(0, eol + 1);
-            std::string action;
-            int button = 0;
-            line >> action >> button;
-            if (action == "stop")
+            if (!Act(bed, devices, line))
                 return;
-            if (button < 1 || button > 6 || (action != "press" && action != "release"))
-                continue;
-            // One report at a time: a pty is a stream, hidraw keeps boundaries.
-            bed.WaitUntilTaken(mouse);
-            bed.Inject(mouse, {0x06, static_cast<uint8_t>(0xF0 + button),
-                               static_cast<uint8_t>(action == "press" ? 0x00 : 0x80), 0, 0, 0,
-                               0, 0});
         }
     }
 }
@@ -58,13 +82,13 @@ void PlayButtons(HidrawTestbed& bed, FakeNode& mouse, int fifo) {
 
 int main(int argc, char** argv) {
     int command = 2;
-    std::string buttons;
-    if (argc > 4 && std::strcmp(argv[2], "--buttons") == 0) {
-        buttons = argv[3];
+    std::string control;
+    if (argc > 4 && std::strcmp(argv[2], "--control") == 0) {
+        control = argv[3];
         command = 4;
     }
     if (argc < command + 2 || std::strcmp(argv[command], "--") != 0) {
-        std::fprintf(stderr, "usage: %s REPORTS [--buttons FIFO] -- COMMAND [ARGS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s REPORTS [--control FIFO] -- COMMAND [ARGS...]\n", argv[0]);
         return 2;
     }
     std::FILE* out = std::fopen(argv[1], "w");
@@ -74,6 +98,7 @@ int main(int argc, char** argv) {
     std::mutex outMutex;
 
     HidrawTestbed bed;
+    FakeNode* other = bed.Add({"0003:1A2C:0E24.0002", "0003:00001A2C:00000E24", kKeyboardDescriptor});
     FakeNode* mouse = bed.Add({"0003:18F8:1286.0001", "0003:000018F8:00001286",
                                Joined(MouseDescriptorCollections())});
     mouse->onFeature = [&](const std::vector<uint8_t>& report) {
@@ -90,10 +115,10 @@ int main(int argc, char** argv) {
                          std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
         std::fflush(times);
     };
-    const int fifo = buttons.empty() ? -1 : ::open(buttons.c_str(), O_RDWR | O_CLOEXEC);
-    std::thread buttonPlayer;
+    const int fifo = control.empty() ? -1 : ::open(control.c_str(), O_RDWR | O_CLOEXEC);
+    std::thread controller;
     if (fifo >= 0)
-        buttonPlayer = std::thread([&] { PlayButtons(bed, *mouse, fifo); });
+        controller = std::thread([&] { FollowControl(bed, {mouse, other}, fifo); });
 
     const pid_t child = fork();
     if (child == 0) {
@@ -106,12 +131,12 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     waitpid(child, &status, 0);
-    if (buttonPlayer.joinable()) {
+    if (controller.joinable()) {
         const char stop[] = "stop\n";
         if (::write(fifo, stop, sizeof stop - 1) > 0)
-            buttonPlayer.join();
+            controller.join();
         else
-            buttonPlayer.detach();
+            controller.detach();
         ::close(fifo);
     }
     std::lock_guard lock(outMutex);

@@ -80,6 +80,23 @@ TEST_F(DeviceNoticeTest, ArrivalWhileMarkedAbsentFindsTheMouseAgainAndSendsNothi
     EXPECT_EQ(mouse.Reports().size(), sentBefore);
 }
 
+// The mouse comes back before the event loop has ended after its removal:
+// the search runs (the mouse is opened again), one exit notice went out,
+// and the program still ends.
+TEST_F(DeviceNoticeTest, ArrivalAfterTheRemovalSearchesAgainButTheProgramStillEnds) {
+    const std::string path = state.device.devicePath;
+    OnDeviceNotice(ctx, HidNoticeKind::Removal, path);
+    ASSERT_TRUE(ctx.ended);
+    ASSERT_FALSE(state.devicePresent);
+    state.device.writeHandle.store(kNoHandle);
+    OnDeviceNotice(ctx, HidNoticeKind::Arrival, path);
+    EXPECT_TRUE(state.devicePresent);
+    EXPECT_NE(state.device.writeHandle.load(), kNoHandle);
+    EXPECT_TRUE(ctx.ended);
+    OnDeviceNotice(ctx, HidNoticeKind::Removal, path);
+    EXPECT_EQ(mouse.State().exitNotices, 1);
+}
+
 TEST_F(DeviceNoticeTest, UnpluggingTheMouseReachesTheWindowThreadAndEndsTheProgram) {
     WatchDeviceNotices(ctx);
     mouse.Unplug();

@@ -1,6 +1,7 @@
 #include "app/CQOR_ZIrudaApp.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/DeviceNotices.h"
@@ -14,21 +15,24 @@
 #include "platform/X11PointerSettings.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
+#include "settings/UserFiles.h"
 
-AppServices WithSystemServices(AppServices services) {
+AppServices WithSystemServices(AppServices services, const std::string& configPath) {
     if (!services.pointer)
         services.pointer = std::make_unique<X11PointerSettings>();
     if (!services.prompts)
         services.prompts = std::make_unique<QtPrompts>();
     if (!services.launcher)
-        services.launcher = std::make_unique<DesktopLauncher>(
-            QCoreApplication::applicationDirPath().toStdString() + "/config.ini");
+        services.launcher = std::make_unique<DesktopLauncher>(configPath);
     return services;
 }
 
-CQOR_ZIrudaApp::CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServices services)
-    : runtimeDir_(std::move(runtimeDir)), services_(WithSystemServices(std::move(services))) {
-    SetProgramPaths(state_, programDir.toStdString());
+CQOR_ZIrudaApp::CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServices services,
+                               QString userDir)
+    : runtimeDir_(std::move(runtimeDir)) {
+    SetProgramPaths(state_, programDir.toStdString(),
+                    userDir.isEmpty() ? programDir.toStdString() : userDir.toStdString());
+    services_ = WithSystemServices(std::move(services), state_.configPath);
 }
 
 CQOR_ZIrudaApp::~CQOR_ZIrudaApp() = default;
@@ -77,8 +81,11 @@ int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWind
     RouteDiagnosticsToQtLogging();
     AppServices services;
     services.hid = std::move(hid);
-    CQOR_ZIrudaApp app(QCoreApplication::applicationDirPath(), UserRuntimeDir(),
-                       std::move(services));
+    const std::string dataDir = FindDataDir(QCoreApplication::applicationDirPath().toStdString());
+    const std::string userDir = ChooseUserDir(
+        dataDir, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString());
+    CQOR_ZIrudaApp app(QString::fromStdString(dataDir), UserRuntimeDir(), std::move(services),
+                       QString::fromStdString(userDir));
     const std::unique_ptr<QObject> extraWindows = extra ? extra(app.State()) : nullptr;
     return app.Run();
 }

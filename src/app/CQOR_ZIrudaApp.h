@@ -23,7 +23,10 @@ struct AppServices {
 // and the event loop. Needs a QApplication.
 class CQOR_ZIrudaApp {
 public:
-    CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServices services);
+    // programDir holds the program's data; userDir (programDir when empty)
+    // the files it writes.
+    CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServices services,
+                   QString userDir = {});
     ~CQOR_ZIrudaApp();
 
     // Runs the program to its end; the process's exit status.
@@ -37,8 +40,9 @@ private:
     ProgramState state_;
 };
 
-// Fills in the real services for every one not given (but the mouse's link).
-AppServices WithSystemServices(AppServices services);
+// Fills in the real services for every one not given (but the mouse's link);
+// the launcher reads its lists from the settings file at configPath.
+AppServices WithSystemServices(AppServices services, const std::string& configPath);
 
 // Windows a variant of the program adds (the demo's mouse panel): made once
 // the application exists, before start-up; destroyed before the program's

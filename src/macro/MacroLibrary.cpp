@@ -147,7 +147,7 @@ bool SaveMacroLibrary(const MacroTables& tables, const std::string& path) {
 }
 
 void LoadStartupMacros(ProgramState& state, Prompts& prompts) {
-    state.macroLibraryPath = MacroLibraryPathFor(state.programDir, state.language);
+    state.macroLibraryPath = MacroLibraryPathFor(state.userDir, state.language);
     LoadMacroLibrary(state.macros, state.macroLibraryPath, prompts);
     LoadConstantMacros(state.macros, state.programDir + "/constMacro.dat", prompts);
 }

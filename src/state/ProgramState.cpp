@@ -2,10 +2,16 @@
 
 #include <filesystem>
 
-void SetProgramPaths(ProgramState& state, const std::string& programDir) {
+void SetProgramPaths(ProgramState& state, const std::string& programDir,
+                     const std::string& userDir) {
     state.programDir = programDir;
-    state.configPath = programDir + "/config.ini";
+    state.userDir = userDir;
+    state.configPath = userDir + "/config.ini";
     state.skinsDir = programDir + "/skins";
+}
+
+void SetProgramPaths(ProgramState& state, const std::string& programDir) {
+    SetProgramPaths(state, programDir, programDir);
 }
 
 std::string ApplicationName() {
@@ -14,6 +20,6 @@ std::string ApplicationName() {
     return ec ? std::string("vornel") : exe.stem().string();
 }
 
-std::string MacroLibraryPathFor(const std::string& programDir, int language) {
-    return programDir + (language != 0 ? "/Macro_EN.dat" : "/Macro_CN.dat");
+std::string MacroLibraryPathFor(const std::string& userDir, int language) {
+    return userDir + (language != 0 ? "/Macro_EN.dat" : "/Macro_CN.dat");
 }

@@ -14,10 +14,11 @@
 // instance and passes it by reference; tests build their own.
 struct ProgramState {
     // Paths, all set once at start-up; no trailing separator.
-    std::string programDir;
-    std::string configPath;       // programDir + "/config.ini"
+    std::string programDir;       // the program's data: skins, constant macros
+    std::string userDir;          // the files the program writes (programDir unless installed)
+    std::string configPath;       // userDir + "/config.ini"
     std::string skinsDir;         // programDir + "/skins"
-    std::string macroLibraryPath; // programDir + "/Macro_EN.dat" or "/Macro_CN.dat"
+    std::string macroLibraryPath; // userDir + "/Macro_EN.dat" or "/Macro_CN.dat"
 
     Relaxed<int32_t> profileNumber{0}; // CurConfig
     Relaxed<int32_t> language{0};      // 0 Chinese, 1 English (low 8 bits of VER_SEL)
@@ -31,9 +32,12 @@ struct ProgramState {
     PageState page;          // the page shown, hover and press state
 };
 
-// Fills the path fields from the program's directory and language.
+// Fills the path fields from the program's data folder and the folder of
+// the files it writes (the same folder unless installed system-wide).
+void SetProgramPaths(ProgramState& state, const std::string& programDir,
+                     const std::string& userDir);
 void SetProgramPaths(ProgramState& state, const std::string& programDir);
-std::string MacroLibraryPathFor(const std::string& programDir, int language);
+std::string MacroLibraryPathFor(const std::string& userDir, int language);
 
 // The executable's file name without its extension: the caption of the
 // program's message boxes.

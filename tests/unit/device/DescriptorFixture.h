@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -6,8 +7,12 @@
 
 // The mouse's report descriptor from the fixture file: one entry per
 // top-level collection.
+// VORNEL_FIXTURE_DIR in the environment overrides the source tree's folder
+// (the package check runs the testbed as a user who cannot read the tree).
 inline std::vector<std::vector<uint8_t>> MouseDescriptorCollections() {
-    std::ifstream in(std::string(VORNEL_FIXTURE_DIR) + "/device/mouse_report_descriptor.txt");
+    const char* dir = std::getenv("VORNEL_FIXTURE_DIR");
+    std::ifstream in(std::string(dir ? dir : VORNEL_FIXTURE_DIR) +
+                     "/device/mouse_report_descriptor.txt");
     std::vector<std::vector<uint8_t>> out;
     std::string line;
     while (std::getline(in, line)) {

@@ -1,0 +1,57 @@
+# Installation into the standard places, and the Debian package.
+#
+#   <prefix>/bin/vornel                      the program (vornel-demo stays in the build)
+#   <prefix>/share/vornel/                   its data: settings, macro libraries, skins
+#   <udevdir>/rules.d/70-vornel.rules        access for the user at the seat, start on plug
+#   <prefix>/lib/systemd/user/vornel.service the user service the rule asks for
+#   <prefix>/share/applications, metainfo, icons/hicolor, doc/vornel
+include(GNUInstallDirs)
+
+pkg_get_variable(VORNEL_UDEV_DIR udev udevdir)
+if(NOT VORNEL_UDEV_DIR)
+  set(VORNEL_UDEV_DIR /lib/udev)
+endif()
+set(VORNEL_USER_UNIT_DIR lib/systemd/user) # under the prefix, as systemd looks there
+set(VORNEL_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
+
+install(TARGETS vornel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vornel
+        PATTERN .keep EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-vornel.rules DESTINATION ${VORNEL_UDEV_DIR}/rules.d)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/vornel.service ${CMAKE_BINARY_DIR}/vornel.service @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/vornel.service DESTINATION ${VORNEL_USER_UNIT_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vornel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vornel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+if(EXISTS ${CMAKE_SOURCE_DIR}/packaging/icons/hicolor)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+endif()
+
+# Debian wants the copyright and a compressed changelog in the doc folder.
+set(VORNEL_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${VORNEL_CHANGELOG_GZ}
+  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${VORNEL_CHANGELOG_GZ}
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+add_custom_target(vornel_changelog ALL DEPENDS ${VORNEL_CHANGELOG_GZ})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${VORNEL_CHANGELOG_GZ} ${CMAKE_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vornel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "The Vornel developers <developers@vornel.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "companion program of the Vornel USB gaming mouse")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Keeps five profiles of the mouse (button functions, DPI stages, LED mode,
+pointer and wheel speed, report rate, rapid-fire time) and sends the active
+one to it; records, edits and plays keyboard macros through the mouse; runs
+while the mouse is plugged in, in English or Chinese.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The X11 platform plugin and the two fonts the skin's captions are drawn in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-arphic-uming")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Only the program: the tests, benchmarks and generators are not installed.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
+include(CPack)

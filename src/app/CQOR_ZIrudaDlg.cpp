@@ -52,6 +52,7 @@ void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices* hid, PointerSettings
     fonts_ = &fonts;
     state.page.vendorSiteAddress = ReadVendorSiteAddress(state.configPath);
     model_ = std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
+    lists_ = std::make_unique<FunctionLists>(*this, state, fonts);
 }
 
 LedPreviewThread* CQOR_ZIrudaDlg::LedPreview() {
@@ -209,6 +210,18 @@ void CQOR_ZIrudaDlg::OpenAddress(const std::string& url) {
 void CQOR_ZIrudaDlg::StartLedPreview() {
     if (LedPreviewThread* preview = LedPreview())
         preview->Start();
+}
+
+// --- The function lists -------------------------------------------------------------
+
+void CQOR_ZIrudaDlg::OpenFunctionList(int slot) {
+    if (lists_)
+        lists_->Open(slot);
+}
+
+void CQOR_ZIrudaDlg::CloseFunctionList() {
+    if (lists_)
+        lists_->Close();
 }
 
 // --- The advanced page's controls ----------------------------------------------------

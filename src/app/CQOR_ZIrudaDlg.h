@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/FunctionLists.h"
 #include "ui/MainWindowPainter.h"
 #include "ui/model/PointerModel.h"
 
@@ -52,6 +53,8 @@ public:
     QWidget* MacroControl(int index) const;
     // The page as last composed, for screenshots and tests.
     QImage ComposedPage();
+    // The function list and its sub-list, once the window is bound.
+    FunctionLists* Lists() const { return lists_.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,12 +75,15 @@ private:
     void StartLedPreview() override;
     void CreateMacroControls() override;
     void DestroyMacroControls() override;
+    void OpenFunctionList(int slot) override;
+    void CloseFunctionList() override;
 
     void AfterPageChange(Page before);
 
     ProgramState* state_ = nullptr;
     const SkinFonts* fonts_ = nullptr;
     std::unique_ptr<PointerModel> model_;
+    std::unique_ptr<FunctionLists> lists_;
     LedPreviewThread* LedPreview();
     LedPreviewThread* sharedPreview_ = nullptr;
     std::unique_ptr<LedPreviewThread> ownPreview_;

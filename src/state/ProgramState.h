@@ -7,6 +7,7 @@
 #include "macro/MacroTables.h"
 #include "settings/ProfileSettings.h"
 #include "state/Relaxed.h"
+#include "ui/model/FunctionListState.h"
 #include "ui/model/PageState.h"
 #include "ui/model/SkinState.h"
 
@@ -30,6 +31,7 @@ struct ProgramState {
     MacroTables macros;      // user and constant macros
     SkinState skin;          // layouts, function names, outlines
     PageState page;          // the page shown, hover and press state
+    FunctionListState lists; // the function lists and the left-button warning
 };
 
 // Fills the path fields from the program's data folder and the folder of

@@ -1,0 +1,37 @@
+#pragma once
+#include <QImage>
+#include <QWidget>
+
+#include "ui/SkinImages.h"
+
+class FunctionListModel;
+struct ProgramState;
+struct SkinFonts;
+
+// The sub-list of a category row: its functions or the user macros by name,
+// drawn from the sub-list images in a borderless window owned by the
+// function list and cut to its items. With no items it is never shown.
+class CSubMenuDlg : public QWidget {
+    Q_OBJECT
+public:
+    CSubMenuDlg(QWidget* owner, FunctionListModel& model, const ProgramState& state,
+                const SkinFonts& fonts);
+
+    // Whether the sub-list has a visible outline (it has items).
+    bool HasOutline() const { return !geometry_.Outline().isEmpty(); }
+    // The sub-list as the next paint shows it.
+    QImage Composed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    FunctionListModel& model_;
+    const ProgramState& state_;
+    const SkinFonts& fonts_;
+    SkinImageCache images_;
+    ListGeometry geometry_;
+};

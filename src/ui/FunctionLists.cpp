@@ -1,0 +1,101 @@
+#include "ui/FunctionLists.h"
+
+#include <QWidget>
+
+#include "state/ProgramState.h"
+#include "ui/CMenuDlg.h"
+#include "ui/CSubMenuDlg.h"
+#include "ui/WarningDlg.h"
+
+namespace {
+
+// Lists are destroyed from their own event handlers (a release on a row),
+// so they go once control is back in the event loop; hidden at once.
+void Discard(QWidget* window) {
+    if (!window)
+        return;
+    window->hide();
+    window->deleteLater();
+}
+
+} // namespace
+
+FunctionLists::FunctionLists(QWidget& mainWindow, ProgramState& state, const SkinFonts& fonts)
+    : main_(mainWindow), state_(state), fonts_(fonts), model_(state, *this) {}
+
+FunctionLists::~FunctionLists() {
+    // The windows forward to the model, which goes with this object.
+    delete list_.data();
+}
+
+void FunctionLists::Open(int slot) {
+    const QPoint origin = main_.mapToGlobal(QPoint(0, 0));
+    model_.Open(slot, {origin.x(), origin.y()});
+}
+
+void FunctionLists::Close() { model_.Close(); }
+
+CMenuDlg* FunctionLists::FunctionList() const { return list_.data(); }
+
+CSubMenuDlg* FunctionLists::SubList() const { return sub_.data(); }
+
+bool FunctionLists::RunLeftButtonWarning() {
+    return ::RunLeftButtonWarning(&main_, state_, fonts_);
+}
+
+void FunctionLists::CreateFunctionList(ScreenPoint topLeft) {
+    DestroyFunctionList();
+    list_ = new CMenuDlg(&main_, model_, state_, fonts_);
+    list_->setGeometry(topLeft.x, topLeft.y, kFunctionListWindowWidth, kFunctionListWindowHeight);
+    if (list_->HasOutline())
+        list_->show();
+}
+
+void FunctionLists::DestroyFunctionList() {
+    // The sub-list is the function list's child and goes with it.
+    Discard(sub_.data());
+    Discard(list_.data());
+    sub_ = nullptr;
+    list_ = nullptr;
+}
+
+void FunctionLists::HideFunctionList() {
+    if (list_)
+        list_->hide();
+}
+
+void FunctionLists::RepaintFunctionList() {
+    if (list_)
+        list_->update();
+}
+
+ScreenPoint FunctionLists::FunctionListTopLeft() {
+    if (!list_)
+        return state_.lists.functionListPos;
+    const QPoint p = list_->geometry().topLeft();
+    return {p.x(), p.y()};
+}
+
+void FunctionLists::CreateSubList(ScreenPoint topLeft) {
+    DestroySubList();
+    if (!list_)
+        return;
+    sub_ = new CSubMenuDlg(list_.data(), model_, state_, fonts_);
+    sub_->setGeometry(topLeft.x, topLeft.y, kSubListWindowWidth, kSubListWindowHeight);
+    if (sub_->HasOutline())
+        sub_->show();
+}
+
+void FunctionLists::DestroySubList() {
+    Discard(sub_.data());
+    sub_ = nullptr;
+}
+
+void FunctionLists::RepaintSubList() {
+    if (sub_)
+        sub_->update();
+}
+
+void FunctionLists::RepaintMainWindow() { main_.update(); }
+
+void FunctionLists::PaintMainWindowNow() { main_.repaint(); }

@@ -1,0 +1,84 @@
+#include "ui/WarningDlg.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "state/ProgramState.h"
+#include "ui/Fonts.h"
+#include "ui/ListPainter.h"
+
+WarningDlg::WarningDlg(QWidget* owner, ProgramState& state, const SkinFonts& fonts)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint),
+      state_(state), fonts_(fonts), model_(state.lists, state.skin.warningLayout) {
+    setWindowTitle(QStringLiteral("WarningDlg"));
+    setModal(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+
+    // Each showing reads the mask again: it gives the size and the outline.
+    const QImage mask = images_.Load(state.skinsDir, SkinImage::WarningMask);
+    model_.Opened(mask.width(), mask.height());
+    const QRegion outline = BuildWindowOutline(mask);
+    // A mask with nothing dark would leave a modal dialog nobody can see or
+    // answer with the pointer; it is then shown as its whole rectangle.
+    if (!outline.isEmpty())
+        setMask(outline);
+    const ScreenPoint at = state.lists.functionListPos;
+    setGeometry(at.x, at.y, std::max(1, mask.width()), std::max(1, mask.height()));
+}
+
+QImage WarningDlg::Composed() {
+    const FunctionListState& lists = state_.lists;
+    return ComposeWarning(images_, state_.skinsDir, QSize(lists.warningWidth, lists.warningHeight),
+                          lists.warningHover, state_.skin.warningLayout,
+                          fonts_.ForLanguage(state_.language));
+}
+
+void WarningDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Enter and Escape answer the dialog: it takes the keyboard.
+    activateWindow();
+}
+
+void WarningDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, Composed());
+}
+
+void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (model_.Move(p.x(), p.y()))
+        update();
+}
+
+void WarningDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QDialog::mouseReleaseEvent(event);
+    if (const int32_t result = model_.Release())
+        done(result);
+}
+
+void WarningDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        done(WarningModel::Key(WarningKey::Enter));
+        return;
+    case Qt::Key_Escape:
+        done(WarningModel::Key(WarningKey::Escape));
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void WarningDlg::reject() { done(WarningModel::Key(WarningKey::Escape)); }
+
+bool RunLeftButtonWarning(QWidget* owner, ProgramState& state, const SkinFonts& fonts) {
+    WarningDlg dialog(owner, state, fonts);
+    return dialog.exec() != WarningArea::Cancel;
+}

@@ -151,6 +151,10 @@ void CQOR_ZIrudaDlg::mousePressEvent(QMouseEvent* event) {
     const Page before = state_->page.CurrentPage();
     dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
     const QPoint p = event->position().toPoint();
+    // A modal dialog (the left-button warning) takes the pointer away from
+    // the window; once it has gone, a press with no move before it must
+    // still act on the entry under the pointer.
+    model_->OnPointerMove(p.x(), p.y());
     model_->OnPointerPress(p.x(), p.y());
     AfterPageChange(before);
 }

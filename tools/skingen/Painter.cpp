@@ -837,17 +837,11 @@ QImage PaintList(bool subList, State state) {
         p.drawRect(QRectF(0, 0, w, h));
         for (int r = 0; r < rows; ++r) {
             const QRectF band(0, r * row, w, row);
-            if (state != State::Normal) {
-                QLinearGradient hg(band.topLeft(), band.topRight());
-                const QColor base = state == State::Over ? QColor(0x2a, 0x2f, 0x3a) : kDown;
-                hg.setColorAt(0, base.lighter(112));
-                hg.setColorAt(1, base);
-                p.setPen(Qt::NoPen);
-                p.setBrush(hg);
-                p.drawRect(band.adjusted(1, 1, -1, 0));
-                p.setBrush(kAccent);
-                p.drawRect(QRectF(1, band.top() + 4, 3, row - 7));
-            }
+            // The row under the pointer and the pressed row look like the
+            // main window's controls in the same state: a raised face with
+            // the accent outline, wine-red while pressed.
+            if (state != State::Normal)
+                Face(p, band.adjusted(3, 2, -3, -1), state, 4);
             if (r > 0) {
                 p.setPen(QPen(QColor(0x24, 0x28, 0x30), 1));
                 p.drawLine(QPointF(8, band.top() + 0.5), QPointF(w - 8, band.top() + 0.5));

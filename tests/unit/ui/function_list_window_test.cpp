@@ -393,6 +393,17 @@ TEST_F(ListWindowTest, TheWarningOpensAtTheListsPlaceAndItsAnswerDecides) {
     EXPECT_EQ(List()->geometry().topLeft(), ListPlace(0));
 }
 
+TEST_F(ListWindowTest, AfterTheWarningAPressWithoutAMoveOpensItAgain) {
+    ClickSlot(0); // answered with Escape
+    // The dialog took the pointer away; it comes back without moving.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window, &leave);
+    const Pt p = MainPage(25);
+    SendMouse(&window, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(&window, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(warningsShown, 2);
+}
+
 // The dialog by itself: what each sequence of events answers (0: still open).
 TEST_F(ListWindowTest, TheWarningEndsOnlyOnItsTwoAreasAndItsKeys) {
     struct Case {

@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# Choosing a button's function on the real vornel, under Xvfb inside a
+# umockdev testbed that carries the mouse, with xdotool at the places the
+# layout files and the list masks give.
+# Usage: ui_function_list.sh SCENARIO RUN_DIR TESTBED_HELPER SHOT_DIR
+#   media    slot 2 gets a media key from its sub-list; apply gives its button
+#            device function 0, and a press of the button sends the key
+#   macro    slot 3 gets user macro 2 from the macro sub-list; apply, and a
+#            press of its button plays the macro
+#   rows     slot 1 gets a function straight from the list; the category
+#            rows and the closing line keep the list open
+#   warning  slot 0 holds the only left button: the warning comes first;
+#            Escape, its cancel area, its caption and a release outside open
+#            no list; its proceed area and Enter do
+#   shots    screenshots of an open list with its sub-list, and of the warning
+set -euo pipefail
+scenario=$1 run_dir=$2 helper=$3 shots=$4
+. "$(dirname "$0")/ui_lib.sh"
+ui_need_display "$@"
+mkdir -p "$shots"
+
+work=$(mktemp -d)
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+tb=""
+cleanup() {
+  if [ -s "$work/reports.pid" ]; then kill "$(cat "$work/reports.pid")" 2>/dev/null || true; fi
+  [ -n "$tb" ] && wait "$tb" 2>/dev/null || true
+  rm -rf "$work" "$runtime"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  import -window root "$shots/lists-$scenario-failed.png" 2>/dev/null || true
+  [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
+  exit 1
+}
+
+# The shipped files, in English; profile 1 has the factory functions.
+cp "$run_dir/vornel" "$work/"
+cp -r "$run_dir/skins" "$run_dir"/*.dat "$work/"
+sed "s/^VER_SEL=.*/VER_SEL=1/" "$run_dir/config.ini" > "$work/config.ini"
+layout="$work/skins/INI_EN/skin_main_en.ini"
+mkfifo "$work/buttons"
+XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" --buttons "$work/buttons" \
+  -- "$work/vornel" > "$work/vornel.out" 2>&1 &
+tb=$!
+
+count() { [ -f "$work/reports" ] && wc -l < "$work/reports" || echo 0; }
+# Waits until N reports have come, then a while longer for any extra one.
+wait_reports() {
+  for _ in $(seq 1 300); do [ "$(count)" -ge "$1" ] && break; sleep 0.05; done
+  sleep 0.5
+  [ "$(count)" -eq "$1" ] || fail "expected $1 reports, got $(count)"
+}
+press() { echo "press $1" > "$work/buttons"; echo "release $1" > "$work/buttons"; }
+
+wait_reports 13
+wid=$(xdotool search --onlyvisible --name '^Vornel$' | head -n 1)
+[ -n "$wid" ] || fail "the main window did not appear"
+
+# Rows of the lists, from their masks: ten in the list, twelve in a sub-list.
+row=$(( $(identify -format '%h' "$work/skins/menu_mask.jpg") / 10 ))
+list_width=$(identify -format '%w' "$work/skins/menu_mask.jpg")
+sub_row=$(( $(identify -format '%h' "$work/skins/advanced menu_mask.jpg") / 12 ))
+
+# window_at NAME: sets X, Y of the visible window titled NAME; fails after 5 s.
+window_at() {
+  local id=""
+  for _ in $(seq 1 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window $1"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+}
+# gone NAME: no visible window titled NAME (after a short wait).
+gone() {
+  for _ in $(seq 1 20); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+# open_list SLOT: a click on the slot's area; the list opens under it.
+open_list() {
+  ui_click_entry $((25 + $1))
+  window_at MainMenuDlg
+  lx=$X ly=$Y
+  local x y w h
+  read -r x y w h < <(ui_entry $((25 + $1)))
+  ui_origin
+  [ "$lx,$ly" = "$((wx + x)),$((wy + y + h))" ] || fail "list at $lx,$ly, not under slot $1's area"
+}
+# hover_row ROW: the pointer onto a row of the open list.
+hover_row() {
+  xdotool mousemove $((lx + list_width / 2)) $((ly + ($1 - 1) * row + row / 2))
+  sleep 0.3
+}
+click_row() { hover_row "$1"; xdotool click 1; sleep 0.3; }
+# open_sub CATEGORY ROWS_DOWN: the sub-list opens beside the category row.
+open_sub() {
+  hover_row "$1"
+  window_at SubMenuDlg
+  sx=$X sy=$Y
+  [ "$sx,$sy" = "$((lx + list_width)),$((ly + $2 * row))" ] ||
+    fail "sub-list of row $1 at $sx,$sy (list at $lx,$ly)"
+}
+click_item() {
+  xdotool mousemove $((sx + list_width / 2)) $((sy + ($1 - 1) * sub_row + sub_row / 2))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+}
+apply() {
+  local before
+  before=$(count)
+  ui_click_entry 3
+  wait_reports $((before + 13))
+  ui_same_reports "$(ui_expected_reports Config1)" "$(tail -n 13 "$work/reports")" ||
+    fail "the reports do not carry profile 1"
+}
+
+case $scenario in
+media)
+  open_list 2
+  open_sub 8 -2            # ten media keys, the last level with the row
+  click_item 4             # Volume up
+  gone MainMenuDlg && gone SubMenuDlg || fail "the lists stayed open after a choice"
+  apply
+  [ "$(ui_ini "$work/config.ini" Config1 K2)" = 24 ] || fail "K2 is not 24"
+  grep -qx '07 10 03 00 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 3 did not get function 0"
+  press 3
+  wait_reports 27
+  [ "$(tail -n 1 "$work/reports")" = "07 17 00 E9 00 00 00 00" ] || fail "no Volume up report"
+  echo "slot 2 bound to Volume up from the sub-list: device function 0 applied, a press sends the key"
+  ;;
+macro)
+  macros=$(ui_ini "$work/Macro_EN.dat" Macros macroNum)
+  [ "$macros" -ge 2 ] || fail "the shipped library holds $macros macros"
+  read -r x y w h < <(ui_entry 28)
+  import -window "$wid" -crop "${w}x$h+$x+$y" +repage "$work/slot-before.png"
+  open_list 3
+  open_sub 9 $((9 - macros)) # the user macros, the last level with the row
+  click_item 2               # user macro 2: Rapid Click x10
+  gone MainMenuDlg && gone SubMenuDlg || fail "the lists stayed open after a choice"
+  sleep 0.3
+  import -window "$wid" -crop "${w}x$h+$x+$y" +repage "$work/slot-after.png"
+  # The slot now shows the macro's name instead of "Forward".
+  changed=$(compare -metric AE "$work/slot-before.png" "$work/slot-after.png" null: 2>&1 || true)
+  [ "${changed%% *}" -gt 50 ] || fail "slot 3 looks the same after the choice ($changed pixels differ)"
+  apply
+  [ "$(ui_ini "$work/config.ini" Config1 K3)" = 42 ] || fail "K3 is not 42"
+  grep -qx '07 10 05 00 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 5 did not get function 0"
+  press 5
+  wait_reports $((26 + 40))
+  pass=$'07 16 00 FE 00 00 00 00\n07 16 00 FF 00 00 00 00\n07 16 00 FF 00 00 00 00\n07 15 00 00 00 00 00 00'
+  expected=$(for _ in $(seq 1 10); do echo "$pass"; done)
+  [ "$(tail -n 40 "$work/reports")" = "$expected" ] || fail "the macro's reports did not go out"
+  echo "slot 3 bound to user macro 2 from the sub-list: applied, a press plays its ten passes"
+  ;;
+rows)
+  open_list 1
+  click_row 8                              # a category row: stays open
+  window_at MainMenuDlg
+  xdotool mousemove $((lx + 20)) $((ly + 10 * row)) # the closing line
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  window_at MainMenuDlg
+  gone SubMenuDlg || fail "the sub-list stayed open off its category row"
+  click_row 4                              # Back
+  gone MainMenuDlg || fail "the list stayed open after a choice"
+  [ "$(ui_ini "$work/config.ini" Config1 K1)" = 2 ] || fail "the choice was saved before apply"
+  apply
+  [ "$(ui_ini "$work/config.ini" Config1 K1)" = 4 ] || fail "K1 is not 4"
+  grep -qx '07 10 02 04 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 2 did not get function 4"
+  echo "slot 1 bound to row 4 straight from the list; category rows and the closing line kept it open"
+  ;;
+warning)
+  area_click() { # a click in the middle of warning entry KEY
+    local x y w h
+    read -r x y w h < <(layout="$work/skins/INI_EN/LBWarning_en.ini" ui_entry "$1")
+    xdotool mousemove $((dx + x + w / 2)) $((dy + y + h / 2))
+    sleep 0.3
+    xdotool click 1
+    sleep 0.3
+  }
+  show_warning() {
+    ui_click_entry 25
+    window_at WarningDlg
+    dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
+    local x y w h
+    read -r x y w h < <(ui_entry 25)
+    ui_origin
+    [ "$dx,$dy" = "$((wx + x)),$((wy + y + h))" ] || fail "warning at $dx,$dy, not under slot 0's area"
+    [ "${dw}x$dh" = "$(identify -format '%wx%h' "$work/skins/warning_mask.jpg")" ] ||
+      fail "warning of ${dw}x$dh"
+  }
+  show_warning
+  xdotool key Escape
+  gone WarningDlg || fail "Escape did not end the warning"
+  gone MainMenuDlg || fail "Escape opened the list"
+  show_warning
+  area_click 2                             # the caption: nothing
+  xdotool mousemove $((dx + 40)) $((dy + 40)) # inside the dialog, outside its areas: nothing
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  window_at WarningDlg
+  area_click 1                             # cancel
+  gone WarningDlg || fail "cancel did not end the warning"
+  gone MainMenuDlg || fail "cancel opened the list"
+  show_warning
+  area_click 0                             # proceed
+  gone WarningDlg || fail "proceed did not end the warning"
+  window_at MainMenuDlg
+  ui_click_entry 25                        # closes the list and asks again
+  window_at WarningDlg
+  xdotool key Return
+  gone WarningDlg || fail "Enter did not end the warning"
+  window_at MainMenuDlg
+  lx=$X ly=$Y
+  click_row 2                              # slot 0 gives its left button to slot 1
+  apply
+  [ "$(ui_ini "$work/config.ini" Config1 K0)" = 2 ] || fail "K0 is not 2"
+  [ "$(ui_ini "$work/config.ini" Config1 K1)" = 1 ] || fail "K1 is not 1"
+  echo "the warning came first each time; Escape and cancel kept the list closed, proceed and Enter opened it"
+  ;;
+shots)
+  open_list 1
+  open_sub 8 -2
+  xdotool mousemove $((sx + list_width / 2)) $((sy + 3 * sub_row + sub_row / 2))
+  sleep 0.5
+  ui_origin
+  import -window root -crop "$((sx + list_width - wx + 24))x$((ly + 10 * row - wy + 24))+$((wx - 12))+$((wy - 12))" \
+    +repage "$shots/function-list.png"
+  ui_click_entry 25                        # closes the list; slot 0 warns
+  window_at WarningDlg
+  dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
+  read -r x y w h < <(layout="$work/skins/INI_EN/LBWarning_en.ini" ui_entry 0)
+  xdotool mousemove $((dx + x + w / 2)) $((dy + y + h / 2))
+  sleep 0.5
+  import -window root -crop "$(( $(identify -format '%w' "$work/skins/main_mask.jpg") + 24))x$((dy + dh - wy + 24))+$((wx - 12))+$((wy - 12))" \
+    +repage "$shots/warning.png"
+  xdotool key Escape
+  echo "screenshots in $shots"
+  ;;
+*)
+  echo "unknown scenario $scenario"
+  exit 2
+  ;;
+esac
+
+kill -TERM "$(cat "$work/reports.pid")"
+set +e
+wait "$tb"
+rc=$?
+set -e
+tb=""
+[ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"

@@ -837,11 +837,16 @@ QImage PaintList(bool subList, State state) {
         p.drawRect(QRectF(0, 0, w, h));
         for (int r = 0; r < rows; ++r) {
             const QRectF band(0, r * row, w, row);
-            // The row under the pointer and the pressed row look like the
-            // main window's controls in the same state: a raised face with
-            // the accent outline, wine-red while pressed.
-            if (state != State::Normal)
-                Face(p, band.adjusted(3, 2, -3, -1), state, 4);
+            // The row under the pointer and the pressed row are outlined in
+            // the accent like the main window's controls in the same state;
+            // their faces stay darker than the controls' so that the red text
+            // of the row keeps its contrast, thin Chinese strokes included.
+            if (state == State::Over)
+                Fill(p, band.adjusted(3, 2, -3, -1), 4, QColor(0x26, 0x2a, 0x33),
+                     QColor(0x1e, 0x21, 0x29), WithAlpha(kAccent, 210));
+            else if (state == State::Down)
+                Fill(p, band.adjusted(3, 2, -3, -1), 4, QColor(0x30, 0x12, 0x19),
+                     QColor(0x24, 0x0d, 0x13), kAccent);
             if (r > 0) {
                 p.setPen(QPen(QColor(0x24, 0x28, 0x30), 1));
                 p.drawLine(QPointF(8, band.top() + 0.5), QPointF(w - 8, band.top() + 0.5));

@@ -230,21 +230,28 @@ warning)
   echo "the warning came first each time; Escape and cancel kept the list closed, proceed and Enter opened it"
   ;;
 shots)
+  # shot NAME LEFT TOP RIGHT BOTTOM: the screen around that box, with a margin.
+  shot() {
+    local l=$(( $2 > 12 ? $2 - 12 : 0 )) t=$(( $3 > 12 ? $3 - 12 : 0 ))
+    import -window root -crop "$(($4 + 12 - l))x$(($5 + 12 - t))+$l+$t" +repage "$shots/$1"
+  }
+  max() { echo $(( $1 > $2 ? $1 : $2 )); }
+  ui_origin
+  mw=$(identify -format '%w' "$work/skins/main_mask.jpg")
+  mh=$(identify -format '%h' "$work/skins/main_mask.jpg")
   open_list 1
   open_sub 8 -2
   xdotool mousemove $((sx + list_width / 2)) $((sy + 3 * sub_row + sub_row / 2))
   sleep 0.5
-  ui_origin
-  import -window root -crop "$((sx + list_width - wx + 24))x$((ly + 10 * row - wy + 24))+$((wx - 12))+$((wy - 12))" \
-    +repage "$shots/function-list.png"
+  shot function-list.png "$wx" "$wy" "$(max $((wx + mw)) $((sx + list_width)))" \
+    "$(max $((wy + mh)) $((ly + 10 * row + 1)))"
   ui_click_entry 25                        # closes the list; slot 0 warns
   window_at WarningDlg
   dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
   read -r x y w h < <(layout="$work/skins/INI_EN/LBWarning_en.ini" ui_entry 0)
   xdotool mousemove $((dx + x + w / 2)) $((dy + y + h / 2))
   sleep 0.5
-  import -window root -crop "$(( $(identify -format '%w' "$work/skins/main_mask.jpg") + 24))x$((dy + dh - wy + 24))+$((wx - 12))+$((wy - 12))" \
-    +repage "$shots/warning.png"
+  shot warning.png "$wx" "$wy" "$(max $((wx + mw)) $((dx + dw)))" "$(max $((wy + mh)) $((dy + dh)))"
   xdotool key Escape
   echo "screenshots in $shots"
   ;;

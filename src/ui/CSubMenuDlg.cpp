@@ -13,8 +13,11 @@ CSubMenuDlg::CSubMenuDlg(QWidget* owner, FunctionListModel& model, const Program
                          const SkinFonts& fonts)
     : QWidget(owner), model_(model), state_(state), fonts_(fonts) {
     MakeListWindow(*this, QStringLiteral("SubMenuDlg"));
+    // The mask gives the width and the row height; the model then knows how
+    // many items the category has, and the window is cut to them.
     const QSize mask = images_.Load(state.skinsDir, SkinImage::SubMenuMask).size();
-    model_.SubListCreated(SubListGeometry(mask, 0).width, SubListGeometry(mask, 0).rowHeight);
+    const ListGeometry rows = SubListGeometry(mask, 0);
+    model_.SubListCreated(rows.width, rows.rowHeight);
     geometry_ = SubListGeometry(mask, state.lists.subItemCount);
     // An empty outline would mean no mask at all to Qt: a sub-list without
     // items is simply never shown.

@@ -34,6 +34,7 @@ fail() {
   echo "FAIL: $*"
   import -window root "$shots/lists-$scenario-failed.png" 2>/dev/null || true
   [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
+  [ -s "$work/vornel.out" ] && { echo "program output:"; cat "$work/vornel.out"; }
   exit 1
 }
 
@@ -42,8 +43,8 @@ cp "$run_dir/vornel" "$work/"
 cp -r "$run_dir/skins" "$run_dir"/*.dat "$work/"
 sed "s/^VER_SEL=.*/VER_SEL=1/" "$run_dir/config.ini" > "$work/config.ini"
 layout="$work/skins/INI_EN/skin_main_en.ini"
-mkfifo "$work/buttons"
-XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" --buttons "$work/buttons" \
+mkfifo "$work/control"
+XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" --control "$work/control" \
   -- "$work/vornel" > "$work/vornel.out" 2>&1 &
 tb=$!
 
@@ -54,7 +55,7 @@ wait_reports() {
   sleep 0.5
   [ "$(count)" -eq "$1" ] || fail "expected $1 reports, got $(count)"
 }
-press() { echo "press $1" > "$work/buttons"; echo "release $1" > "$work/buttons"; }
+press() { echo "press $1" > "$work/control"; echo "release $1" > "$work/control"; }
 
 wait_reports 13
 wid=$(xdotool search --onlyvisible --name '^Vornel$' | head -n 1)

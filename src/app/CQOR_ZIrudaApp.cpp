@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
+#include "app/TrayIcon.h"
 #include "device/MacroPlaybackWorkers.h"
 #include "device/hid/HidServices.h"
 #include "platform/DesktopLauncher.h"
@@ -16,6 +17,7 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
 #include "settings/UserFiles.h"
+#include "ui/LanguageMenus.h"
 
 AppServices WithSystemServices(AppServices services, const std::string& configPath) {
     if (!services.pointer)
@@ -46,8 +48,12 @@ int CQOR_ZIrudaApp::Run() {
     }
 
     CQOR_ZIrudaDlg window;
+    LanguageMenus menus;
     AppContext ctx{state_, services_.hid.get(), *services_.pointer, *services_.prompts,
                    *services_.launcher, &window, {}, false};
+    TrayIcon tray(window, menus.trayMenu, {.exitDriver = [&ctx] { ExitDriver(ctx); }});
+    ctx.menus = &menus;
+    ctx.tray = &tray;
     window.Bind(state_, services_.hid.get(), *services_.pointer, ctx.fonts);
     // However Run ends, the worker threads and the device notices end first:
     // they use the state, the services and the window.
@@ -62,7 +68,7 @@ int CQOR_ZIrudaApp::Run() {
     } stopWorkers{ctx};
     WatchDeviceNotices(ctx);
     TerminationSignals onTermination([&ctx] { ExitDriver(ctx); });
-    window.SetCloseHandler([&window] { window.hide(); });
+    window.SetCloseHandler([&tray] { tray.HideToTray(); });
 
     if (!InitMainWindow(ctx))
         return 0;

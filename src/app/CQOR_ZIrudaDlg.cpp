@@ -11,24 +11,9 @@
 
 #include "device/LedPreview.h"
 #include "state/ProgramState.h"
+#include "ui/ControlColours.h"
 #include "ui/Fonts.h"
 #include "ui/SkinImages.h"
-
-namespace {
-
-// The advanced page's child controls: white text on black in the skin's font.
-void StyleControl(QWidget* control, const QFont& font) {
-    control->setFont(font);
-    QPalette palette = control->palette();
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
-        palette.setColor(role, Qt::black);
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
-        palette.setColor(role, Qt::white);
-    control->setPalette(palette);
-    control->setAutoFillBackground(true);
-}
-
-} // namespace
 
 CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
@@ -245,7 +230,7 @@ void CQOR_ZIrudaDlg::CreateMacroControls() {
             edit->setFrame(false);
         if (auto* list = qobject_cast<QListWidget*>(control))
             list->setFrameShape(QFrame::NoFrame);
-        StyleControl(control, font);
+        ColourChildControl(*control, font);
         control->setGeometry(ToQRect(*rects[i]));
         control->show();
         macroControls_[i] = control;

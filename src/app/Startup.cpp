@@ -1,11 +1,14 @@
 #include "app/Startup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <chrono>
 #include <thread>
 
 #include "app/CQOR_ZIrudaDlg.h"
+#include "app/TrayIcon.h"
+#include "app/WindowCommands.h"
 #include "device/ApplyProfile.h"
 #include "device/DeviceDiscovery.h"
 #include "device/FeatureReport.h"
@@ -17,6 +20,8 @@
 #include "settings/SettingsFile.h"
 #include "state/Log.h"
 #include "state/ProgramState.h"
+#include "ui/LanguageMenus.h"
+#include "ui/ProgramIcon.h"
 #include "ui/SkinImages.h"
 #include "ui/model/Layout.h"
 
@@ -55,6 +60,21 @@ void StepStartWorkerThreads(AppContext& ctx) {
 void TellWorkersHandlesChanged(AppContext& ctx) {
     if (ctx.workers)
         ctx.workers->HandlesChanged();
+}
+
+// X11 gives the window no system menu of ours: About is a window command.
+void StepAddAboutEntry(AppContext& ctx) {
+    if (CQOR_ZIrudaDlg* window = ctx.window)
+        AddWindowCommands(*window, kAboutEntryText,
+                          [window] { ShowAboutBox(window, window->windowIcon()); });
+}
+
+// The window's icon is the program's; the tray and the About box use it too.
+void StepSetWindowIcon(AppContext& ctx) {
+    const QIcon icon = LoadProgramIcon(ctx.state.skinsDir);
+    QGuiApplication::setWindowIcon(icon);
+    if (ctx.window)
+        ctx.window->setWindowIcon(icon);
 }
 
 void StepReadSettings(AppContext& ctx) {
@@ -114,8 +134,11 @@ void StepResetEditorState(AppContext& ctx) {
     ctx.state.page.functionListOpen = false;
     PutEditorOnLastLine(ctx.state.macros);
 }
-// Filled by the owner-drawn menus: the tray and event-list menus of the language.
-void StepLoadMenus(AppContext&) {}
+// The tray and event-list menus of the language.
+void StepLoadMenus(AppContext& ctx) {
+    if (ctx.menus)
+        LoadLanguageMenus(*ctx.menus, ctx.state.programDir, ctx.state.language);
+}
 
 bool StepFindMouse(AppContext& ctx) {
     return ctx.hid && FindMouse(ctx.state, *ctx.hid);
@@ -139,13 +162,17 @@ void StepApplyProfile(AppContext& ctx) {
     if (ctx.window)
         ctx.window->update();
 }
-// Filled by the tray icon.
-void StepAddTrayIcon(AppContext&) {}
+void StepAddTrayIcon(AppContext& ctx) {
+    if (ctx.tray)
+        ctx.tray->AddTrayIcon();
+}
 
 // --- ExitDriver steps ------------------------------------------------------
 
-// Filled by the tray icon.
-void RemoveTrayIcon(AppContext&) {}
+void RemoveTrayIcon(AppContext& ctx) {
+    if (ctx.tray)
+        ctx.tray->RemoveTrayIcon();
+}
 void SendExitNotice(AppContext& ctx) {
     if (ctx.hid) // skipped inside when the write handle is not open
         ::SendExitNotice(ctx.state, *ctx.hid);
@@ -176,6 +203,8 @@ std::string UdevRuleMissingMessage(int language) {
 bool InitMainWindow(AppContext& ctx) {
     StepClearRequests(ctx);
     StepStartWorkerThreads(ctx);
+    StepAddAboutEntry(ctx);
+    StepSetWindowIcon(ctx);
     StepReadSettings(ctx);
     if (!StepLoadLayouts(ctx))
         return false;

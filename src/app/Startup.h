@@ -4,6 +4,8 @@
 #include "ui/Fonts.h"
 
 class CQOR_ZIrudaDlg;
+class TrayIcon;
+struct LanguageMenus;
 class HidServices;
 class PlaybackWorkers;
 class PointerSettings;
@@ -26,6 +28,9 @@ struct AppContext {
     // link to the mouse. They must be stopped before the state, the
     // services or the window go.
     std::shared_ptr<PlaybackWorkers> workers{};
+    // The owner-drawn menus and the tray icon; none in tests that need neither.
+    LanguageMenus* menus = nullptr;
+    TrayIcon* tray = nullptr;
 };
 
 // The main window's start-up, step by step in its fixed order. Returns false

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "Icon.h"
 #include "Painter.h"
 #include "SkinDescription.h"
 
@@ -427,6 +428,8 @@ int main(int argc, char** argv) {
             return 1;
         shipped[name] = QImage(path).convertToFormat(QImage::Format_RGB32);
     }
+    if (!WriteProgramIcons(out))
+        return 1;
     if (args.size() == 4 && !WritePreviews(args[3], shipped)) {
         Fail("cannot write the previews");
         return 1;

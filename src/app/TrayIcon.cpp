@@ -1,0 +1,81 @@
+#include "app/TrayIcon.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include "app/CQOR_ZIrudaDlg.h"
+#include "ui/CQorMenu.h"
+#include "ui/model/MenuCommands.h"
+
+TrayIcon::TrayIcon(CQOR_ZIrudaDlg& window, CQorMenu& trayMenu, Hooks hooks)
+    : window_(window), trayMenu_(trayMenu), hooks_(std::move(hooks)) {
+    // No context menu is handed to the tray: the host would draw it (a
+    // StatusNotifierItem host does). The program opens its own on a right click.
+    connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+    trayMenu_.SetCommandHandler([this](int32_t commandId) { RunCommand(commandId); });
+}
+
+TrayIcon::~TrayIcon() {
+    trayMenu_.SetCommandHandler(nullptr);
+}
+
+void TrayIcon::AddTrayIcon() {
+    if (icon_.isVisible())
+        return;
+    // The window's caption and icon, both set by start-up.
+    icon_.setIcon(window_.windowIcon());
+    icon_.setToolTip(window_.windowTitle());
+    icon_.show();
+}
+
+void TrayIcon::RemoveTrayIcon() {
+    icon_.hide();
+}
+
+void TrayIcon::HideToTray() {
+    if (!hooks_.trayAvailable || !hooks_.trayAvailable()) {
+        // Hidden without an icon the window could never be reached again.
+        window_.showMinimized();
+        return;
+    }
+    // Only hidden, not minimised first: a window minimised on its way out
+    // would come back minimised under some window managers.
+    window_.hide();
+    AddTrayIcon();
+}
+
+void TrayIcon::ShowMainWindow() {
+    window_.ShowRestored();
+}
+
+void TrayIcon::OpenTrayMenu(const QPoint& pos) {
+    if (QMenu* menu = trayMenu_.Popup())
+        menu->popup(pos);
+}
+
+void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick:
+        ShowMainWindow();
+        break;
+    case QSystemTrayIcon::Context:
+        OpenTrayMenu(QCursor::pos());
+        break;
+    default:
+        break;
+    }
+}
+
+void TrayIcon::RunCommand(int32_t commandId) {
+    switch (MenuCommandFor(commandId).command) {
+    case MenuCommand::ShowWindow:
+        ShowMainWindow();
+        break;
+    case MenuCommand::ExitDriver:
+        if (hooks_.exitDriver)
+            hooks_.exitDriver();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <functional>
+
+class CQOR_ZIrudaDlg;
+class CQorMenu;
+
+// The program's icon in the notification area, its menu, and how the main
+// window goes there and comes back. With a tray host the closed window
+// hides behind the icon; without one (no host on the desktop) closing only
+// minimises it, so there is always a way back to it.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void()> exitDriver;
+        // Whether the desktop has a tray host now; the real question by default.
+        std::function<bool()> trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
+    };
+
+    // The tray menu is read each time it opens, so a language switch that
+    // reloads it shows at once. The icon is the window's.
+    TrayIcon(CQOR_ZIrudaDlg& window, CQorMenu& trayMenu, Hooks hooks);
+    ~TrayIcon() override;
+
+    // Shows the icon; changes nothing when it is shown. A desktop without a
+    // tray host simply shows nothing.
+    void AddTrayIcon();
+    // Takes the icon away; harmless when it is not shown.
+    void RemoveTrayIcon();
+    // The close request: hide the window behind the icon, or minimise it
+    // when there is no tray host.
+    void HideToTray();
+    // Shows the window at its normal size and previous place, in front.
+    void ShowMainWindow();
+
+    bool IconShown() const { return icon_.isVisible(); }
+    // Opens the tray menu with its left edge at `pos`, as a right click on
+    // the icon does.
+    void OpenTrayMenu(const QPoint& pos);
+
+private:
+    void OnActivated(QSystemTrayIcon::ActivationReason reason);
+    void RunCommand(int32_t commandId);
+
+    CQOR_ZIrudaDlg& window_;
+    CQorMenu& trayMenu_;
+    Hooks hooks_;
+    QSystemTrayIcon icon_;
+};

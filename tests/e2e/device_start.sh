@@ -20,17 +20,24 @@ chmod 700 "$runtime"
 cleanup() {
   if [ -s "$work/reports.pid" ]; then kill "$(cat "$work/reports.pid")" 2>/dev/null || true; fi
   wait "${tb:-}" 2>/dev/null || true
+  [ -n "${host:-}" ] && kill "$host" 2>/dev/null || true
   rm -rf "$work" "$runtime"
 }
 trap cleanup EXIT
 cp "$run_dir/vornel" "$work/"
 cp -r "$run_dir/skins" "$work/" 2>/dev/null || true
 cp "$run_dir"/*.dat "$work/" 2>/dev/null || true
+cp -r "$run_dir/menus" "$work/" 2>/dev/null || true
 # Profile 1 with DPI_SPEED 7 (pointer speed 14); Config6 must come from the apply.
 sed -e 's/^DPI_SPEED=4$/DPI_SPEED=7/' "$run_dir/config.ini" | sed '/^\[Config6\]/,/^\[/{/^\[Config6\]/d;/^\[/!d}' > "$work/config.ini"
 grep -q '^\[Config6\]' "$work/config.ini" && { echo "fixture still holds Config6"; exit 1; }
 
 "$accel" 10 10 >/dev/null
+# A tray host: the close entry hides the window only where the tray icon
+# can bring it back.
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+host=$!
+for _ in $(seq 1 100); do xdotool search --onlyvisible --name '^panel$' >/dev/null 2>&1 && break; sleep 0.1; done
 XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" -- "$work/vornel" &
 tb=$!
 

@@ -22,9 +22,8 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/vornel.service ${CMAKE_BINARY_DIR}/
 install(FILES ${CMAKE_BINARY_DIR}/vornel.service DESTINATION ${VORNEL_USER_UNIT_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vornel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vornel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-if(EXISTS ${CMAKE_SOURCE_DIR}/packaging/icons/hicolor)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-endif()
+# The program icon, which the window reads from its skin, also in the theme.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/skins/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 # Debian wants the copyright and a compressed changelog in the doc folder.
 set(VORNEL_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)

@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$run_dir/vornel" "$work/"
-cp -r "$run_dir/skins" "$run_dir"/*.dat "$work/"
+cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
 # Profile 1, English: slot 3 (device button 5) plays user macro 1,
 # "Rapid Click x10" (a left click, ten passes); slot 4 (device button 4)
 # plays constant macro 0, "Copy" (Ctrl+C).

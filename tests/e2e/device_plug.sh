@@ -22,7 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$run_dir/vornel" "$run_dir/config.ini" "$work/"
-cp -r "$run_dir/skins" "$run_dir"/*.dat "$work/"
+cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
 # Profile 1 with DPI_SPEED 7: pointer speed 14 while the program runs.
 sed -i -e 's/^DPI_SPEED=4$/DPI_SPEED=7/' "$work/config.ini"
 mkfifo "$work/control"

@@ -40,7 +40,7 @@ fail() {
 
 # The shipped files, in English; profile 1 has the factory functions.
 cp "$run_dir/vornel" "$work/"
-cp -r "$run_dir/skins" "$run_dir"/*.dat "$work/"
+cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
 sed "s/^VER_SEL=.*/VER_SEL=1/" "$run_dir/config.ini" > "$work/config.ini"
 layout="$work/skins/INI_EN/skin_main_en.ini"
 mkfifo "$work/control"

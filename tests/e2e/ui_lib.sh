@@ -21,7 +21,7 @@ ui_start_demo() {
   chmod 700 "$runtime"
   trap 'ui_stop_demo' EXIT
   cp "$run_dir/vornel-demo" "$work/"
-  cp -r "$run_dir/skins" "$work/"
+  cp -r "$run_dir/skins" "$run_dir/menus" "$work/"
   cp "$run_dir"/*.dat "$work/" 2>/dev/null || true
   sed "s/^VER_SEL=.*/VER_SEL=$ver_sel/" "$run_dir/config.ini" > "$work/config.ini"
   if [ "$ver_sel" = 0 ]; then layout="$work/skins/INI_CN/skin_main.ini"

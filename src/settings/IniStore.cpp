@@ -69,9 +69,13 @@ template <class C>
 Line<C> ParseLine(View<C> text, std::size_t pos) {
     Line<C> l;
     const std::size_t lf = text.find(C('\n'), pos);
-    const std::size_t end = lf == npos ? text.size() : lf;
+    std::size_t end = lf == npos ? text.size() : lf;
     l.terminated = lf != npos;
     l.next = l.terminated ? lf + 1 : text.size();
+    // Carriage returns before the line feed (or the end of the file) belong
+    // to the line ending, so an empty value is filled in front of them.
+    while (end > pos && text[end - 1] == C('\r'))
+        --end;
 
     std::size_t b = pos;
     while (b < end && IsBlank(text[b]))
@@ -158,6 +162,25 @@ std::basic_string<C> EolOf(View<C> text) {
     return {C('\n')};
 }
 
+// What ends an unterminated last line: a line feed when it already ends with
+// a carriage return (a bare CR would otherwise become CR CR LF), else `eol`.
+template <class C>
+std::basic_string<C> LineEndAfter(View<C> text, const std::basic_string<C>& eol) {
+    if (!text.empty() && text.back() == C('\r'))
+        return {C('\n')};
+    return eol;
+}
+
+// Like the Windows profile reader: one pair of matching quotes, both single
+// or both double, around a value is not part of it.
+template <class C>
+View<C> Unquoted(View<C> value) {
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == C('"') || value.front() == C('\'')))
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 // Whether the last line of a non-empty text is blank.
 template <class C>
 bool EndsWithBlankLine(View<C> text) {
@@ -182,7 +205,7 @@ void ApplyOne(std::basic_string<C>& text, View<C> section, View<C> key, View<C> 
         std::basic_string<C> line;
         const auto eol = EolOf(t);
         if (p.needEol)
-            line += eol;
+            line += LineEndAfter(t, eol);
         line.append(key).append(1, C('=')).append(value).append(eol);
         text.insert(p.insertAt, line);
         return;
@@ -191,7 +214,7 @@ void ApplyOne(std::basic_string<C>& text, View<C> section, View<C> key, View<C> 
     std::basic_string<C> add;
     if (!text.empty()) {
         if (text.back() != C('\n'))
-            add += eol;
+            add += LineEndAfter(t, eol);
         if (!EndsWithBlankLine(t))
             add += eol;
     }
@@ -202,9 +225,25 @@ void ApplyOne(std::basic_string<C>& text, View<C> section, View<C> key, View<C> 
 
 // ---------------------------------------------------------------- encodings
 
-bool HasUtf16Bom(std::string_view b) {
-    return b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0xFF &&
-           static_cast<unsigned char>(b[1]) == 0xFE;
+enum class Encoding { Utf8, Utf16Le, Other };
+
+// UTF-8 (with or without BOM) and UTF-16LE with BOM are read and written.
+// Anything else in units wider than a byte (UTF-16BE, UTF-32, UTF-16 without
+// BOM) is Other: a single-byte line added to it would leave the file valid in
+// no encoding, so it is never written, and it reads as empty. Without a BOM
+// such a file shows a zero byte among its first two (the high byte of its
+// first, ASCII, character); text in UTF-8 does not begin that way.
+Encoding EncodingOf(std::string_view b) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+    if (b.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF)
+        return Encoding::Other; // UTF-16BE
+    if (b.size() >= 4 && byte(0) == 0xFF && byte(1) == 0xFE && byte(2) == 0 && byte(3) == 0)
+        return Encoding::Other; // UTF-32LE
+    if (b.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE)
+        return Encoding::Utf16Le;
+    if ((!b.empty() && byte(0) == 0) || (b.size() >= 2 && byte(1) == 0))
+        return Encoding::Other;
+    return Encoding::Utf8;
 }
 
 std::size_t Utf8BomLength(std::string_view b) {
@@ -333,8 +372,11 @@ std::string Resolve(const std::string& file) {
 
 enum class Got { Ok, Missing, Failed };
 
+// Opened without blocking, since a FIFO at the path would otherwise stop
+// here (with the file's lock held) until someone writes into it; anything
+// but a regular file is then refused.
 Got ReadAll(const std::string& path, std::string& out, struct stat& st) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? Got::Missing : Got::Failed;
     Got result = Got::Ok;
@@ -459,10 +501,13 @@ int32_t ParseInt(std::string_view s) {
     return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
 }
 
-std::string ApplyWrites(std::string_view bytes, std::string_view section,
-                        std::span<const KeyValue> entries) {
+std::optional<std::string> ApplyWrites(std::string_view bytes, std::string_view section,
+                                       std::span<const KeyValue> entries) {
     const std::string_view name = Trim<char>(section);
-    if (HasUtf16Bom(bytes)) {
+    const Encoding encoding = EncodingOf(bytes);
+    if (encoding == Encoding::Other)
+        return std::nullopt;
+    if (encoding == Encoding::Utf16Le) {
         std::u16string text = Utf16FromLe(bytes.substr(2));
         ApplyAll<char16_t>(text, Utf16FromUtf8(name), entries,
                            [](std::string_view s) { return Utf16FromUtf8(s); });
@@ -494,10 +539,12 @@ bool WriteStrings(const std::string& file, std::string_view section,
     const Got got = ReadAll(target, bytes, st);
     if (got == Got::Failed || (got == Got::Ok && !Writable(target, st)))
         return false;
-    const std::string out = ApplyWrites(bytes, section, entries);
-    if (got == Got::Ok && out == bytes)
+    const std::optional<std::string> out = ApplyWrites(bytes, section, entries);
+    if (!out)
+        return false;
+    if (got == Got::Ok && *out == bytes)
         return true;
-    return ReplaceFile(target, out, got == Got::Ok ? &st : nullptr);
+    return ReplaceFile(target, *out, got == Got::Ok ? &st : nullptr);
 }
 
 bool WriteString(const std::string& file, std::string_view section, std::string_view key,
@@ -535,9 +582,12 @@ Snapshot Snapshot::Load(const std::string& file) {
 
 Snapshot Snapshot::FromBytes(std::string bytes) {
     Snapshot s;
-    if (HasUtf16Bom(bytes)) {
+    const Encoding encoding = EncodingOf(bytes);
+    if (encoding == Encoding::Utf16Le) {
         s.isWide_ = true;
         s.wide_ = Utf16FromLe(std::string_view(bytes).substr(2));
+    } else if (encoding == Encoding::Other) {
+        // Nothing in it can be read: like an unreadable file, it reads as empty.
     } else {
         bytes.erase(0, Utf8BomLength(bytes));
         s.narrow_ = std::move(bytes);
@@ -563,12 +613,13 @@ std::string Snapshot::ReadString(std::string_view section, std::string_view key,
     if (isWide_) {
         const std::u16string_view text = wide_;
         const auto p = FindKey<char16_t>(text, found->second, Utf16FromUtf8(key));
-        return p.key ? Utf8FromUtf16(text.substr(p.valueBegin, p.valueEnd - p.valueBegin), limit)
+        return p.key ? Utf8FromUtf16(
+                           Unquoted(text.substr(p.valueBegin, p.valueEnd - p.valueBegin)), limit)
                      : std::string();
     }
     const std::string_view text = narrow_;
     const auto p = FindKey<char>(text, found->second, key);
-    return p.key ? CutUtf8(text.substr(p.valueBegin, p.valueEnd - p.valueBegin), limit)
+    return p.key ? CutUtf8(Unquoted(text.substr(p.valueBegin, p.valueEnd - p.valueBegin)), limit)
                  : std::string();
 }
 

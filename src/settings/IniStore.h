@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,7 +18,11 @@
 // - A line is "[name]" (a section header; text after "]" is ignored),
 //   "key=value" (an entry; the first "=" splits), ";..." (a comment), blank,
 //   or anything else (kept, never matched). Entries above the first header
-//   belong to no section. Blanks are spaces, tabs and stray carriage returns.
+//   belong to no section. Blanks are spaces, tabs and stray carriage returns;
+//   carriage returns at the end of a line belong to its line ending.
+// - As on Windows, a read drops one pair of matching quotes (both ' or both ")
+//   around a value, before the cut to the limit. A write replaces the value
+//   with its quotes.
 // - Duplicates: the first section of a name and the first key of a name in
 //   it win, for reads and for writes; later duplicates are kept untouched.
 // - A new key goes right after the last entry of its section, so blank and
@@ -25,9 +30,11 @@
 //   the end of the file, after one blank line unless the file already ends
 //   with one. A new line takes the file's line ending (that of its first
 //   line; LF when the file has none) and a last line without a line ending
-//   gets one first.
+//   gets one first (only the LF when it ends with a bare CR).
 // - Files are read as UTF-8 (with or without BOM) or UTF-16LE with BOM; a
 //   write keeps the file's encoding and BOM. New files are UTF-8 without BOM.
+//   A file in another encoding of wider units (UTF-16BE, UTF-32, UTF-16
+//   without BOM) reads as empty and is never written: the write returns false.
 // - Limits count characters (code points), so a value is never cut inside a
 //   character.
 // - A write through a symbolic link replaces the file the link points to.
@@ -38,6 +45,8 @@
 //   no write bit at all, which is honoured even for root), a missing folder
 //   or a folder where no temporary file can be made: the write returns false
 //   and the file stays as it was.
+// - Anything at the path but a regular file (a folder, a FIFO, a device)
+//   reads as empty and is not written; opening it never blocks.
 namespace ini {
 
 // The value cut to `limit` characters (the read buffer's size minus one).
@@ -69,9 +78,10 @@ struct KeyValue {
 bool WriteStrings(const std::string& file, std::string_view section,
                   std::span<const KeyValue> entries);
 
-// The file after the writes, as bytes; what WriteStrings stores. Entries must be valid.
-std::string ApplyWrites(std::string_view fileBytes, std::string_view section,
-                        std::span<const KeyValue> entries);
+// The file after the writes, as bytes; what WriteStrings stores. Entries must
+// be valid. Nothing (nullopt) for a file in an encoding that is never written.
+std::optional<std::string> ApplyWrites(std::string_view fileBytes, std::string_view section,
+                                       std::span<const KeyValue> entries);
 
 // The C library's string-to-integer conversion (leading white space, optional
 // sign, digits up to the first non-digit; 0 without digits), clamped to int32.

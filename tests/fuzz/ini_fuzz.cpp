@@ -64,11 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(seen[i].starts_with(ini::ReadString(file, kProbes[i].section, kProbes[i].key, 4)));
     }
 
-    // Write FIRE_TIME of Config1 and read it back.
-    Check(ini::WriteString(file, "Config1", "FIRE_TIME", "123"));
+    // Write FIRE_TIME of Config1 and read it back; a file in an encoding the
+    // store never writes must be refused and stay as it was.
+    const bool written = ini::WriteString(file, "Config1", "FIRE_TIME", "123");
     const std::string after = Slurp(file);
     const ini::KeyValue entry{"FIRE_TIME", "123"};
-    Check(after == ini::ApplyWrites(before, "Config1", std::span<const ini::KeyValue>(&entry, 1)));
+    const auto expected = ini::ApplyWrites(before, "Config1", std::span<const ini::KeyValue>(&entry, 1));
+    if (!expected) {
+        Check(!written && after == before);
+        return 0;
+    }
+    Check(written && after == *expected);
     Check(ini::ReadInt(file, "Config1", "FIRE_TIME", 4) == 123);
 
     // Every other probe reads as before.

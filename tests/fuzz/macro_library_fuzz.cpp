@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(records.size() <= kMacroSlots);
 
     ini::Snapshot rewritten =
-        ini::Snapshot::FromBytes(ini::ApplyWrites("", kMacroSection, MacroLibraryWrites(records)));
+        ini::Snapshot::FromBytes(*ini::ApplyWrites("", kMacroSection, MacroLibraryWrites(records)));
     Check(ReadMacroRecords(rewritten, kMacroSlots) == records);
 
     // Into tables that already hold something, as a load does.

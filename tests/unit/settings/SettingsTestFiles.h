@@ -16,9 +16,19 @@ inline std::string ReadBytes(const std::string& file) {
     return s;
 }
 
-// UTF-16LE with BOM of UTF-8 text that holds only characters of the Basic Multilingual Plane.
-inline std::string Utf16LeWithBom(const std::string& utf8) {
-    std::string out = "\xFF\xFE";
+// UTF-8 text that holds only characters of the Basic Multilingual Plane in
+// code units of `unitBytes` (2 or 4) bytes, in either byte order, with or
+// without a byte order mark.
+inline std::string WideText(const std::string& utf8, int unitBytes, bool bigEndian, bool bom) {
+    std::string out;
+    auto unit = [&](char32_t cp) {
+        for (int i = 0; i < unitBytes; ++i) {
+            const int shift = 8 * (bigEndian ? unitBytes - 1 - i : i);
+            out.push_back(static_cast<char>(cp >> shift & 0xFF));
+        }
+    };
+    if (bom)
+        unit(0xFEFF);
     for (std::size_t i = 0; i < utf8.size();) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
         char32_t cp;
@@ -32,8 +42,11 @@ inline std::string Utf16LeWithBom(const std::string& utf8) {
             cp = (c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
             i += 3;
         }
-        out.push_back(static_cast<char>(cp & 0xFF));
-        out.push_back(static_cast<char>(cp >> 8));
+        unit(cp);
     }
     return out;
+}
+
+inline std::string Utf16LeWithBom(const std::string& utf8) {
+    return WideText(utf8, 2, false, true);
 }

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "Fifo.h"
 #include "SettingsTestFiles.h"
 #include "settings/IniStore.h"
 
@@ -132,6 +133,23 @@ TEST_F(IniBadInputTest, FilesThatAreNotRegularFiles) {
     EXPECT_FALSE(ini::WriteString(dir.path().string(), "A", "x", "1"));
     EXPECT_FALSE(ini::WriteString("", "A", "x", "1"));
     EXPECT_EQ(ini::ReadString("", "A", "x", 9), "");
+}
+
+// Nobody writes into a FIFO at the settings path: neither a read nor a write
+// may wait for that, and both treat it as unreadable.
+TEST_F(IniBadInputTest, AFifoIsNeitherWaitedOnNorWritten) {
+    Fifo fifo(file);
+    ASSERT_TRUE(fifo.made());
+    std::string read = "not read";
+    bool written = true;
+    int32_t snapshotValue = -1;
+    EXPECT_TRUE(fifo.Finishes([&] { read = ini::ReadString(file, "A", "x", 9); }));
+    EXPECT_TRUE(fifo.Finishes([&] { written = ini::WriteString(file, "A", "x", "1"); }));
+    EXPECT_TRUE(fifo.Finishes([&] { snapshotValue = ini::Snapshot::Load(file).ReadInt("A", "x", 4); }));
+    EXPECT_EQ(read, "");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(snapshotValue, 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(file));
 }
 
 // A write through a symbolic link changes the file it points to; the link stays.

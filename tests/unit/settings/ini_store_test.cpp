@@ -9,7 +9,21 @@
 namespace {
 
 enum class Op { Read, ReadNumber, Write };
-enum class Enc { Utf8, Utf16 }; // Utf16: `before` and `after` are stored as UTF-16LE with BOM
+// How `before` and `after` are stored: Utf8 as they are, the others re-encoded.
+enum class Enc { Utf8, Utf16, Utf16Be, Utf16LeNoBom, Utf16BeNoBom, Utf32Le, Utf32BeNoBom };
+
+std::string Encoded(const std::string& s, Enc enc) {
+    switch (enc) {
+    case Enc::Utf8: return s;
+    case Enc::Utf16: return WideText(s, 2, false, true);
+    case Enc::Utf16Be: return WideText(s, 2, true, true);
+    case Enc::Utf16LeNoBom: return WideText(s, 2, false, false);
+    case Enc::Utf16BeNoBom: return WideText(s, 2, true, false);
+    case Enc::Utf32Le: return WideText(s, 4, false, true);
+    case Enc::Utf32BeNoBom: return WideText(s, 4, true, false);
+    }
+    return s;
+}
 
 struct IniCase {
     const char* what;
@@ -34,7 +48,7 @@ TEST_P(IniRulesTest, FollowsTheRules) {
     const IniCase& c = GetParam();
     TempDir dir;
     const std::string file = dir.File("t.ini");
-    auto encode = [&](const std::string& s) { return c.enc == Enc::Utf16 ? Utf16LeWithBom(s) : s; };
+    auto encode = [&](const std::string& s) { return Encoded(s, c.enc); };
     if (c.before)
         WriteBytes(file, encode(*c.before));
 
@@ -89,6 +103,25 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"last line without line ending", "[A]\nx=42", Op::Read, "A", "x", 4, {}, "42"},
         IniCase{"UTF-8 BOM is skipped", "\xEF\xBB\xBF[A]\nx=7\n", Op::Read, "A", "x", 4, {}, "7"},
         IniCase{"CRLF file", "[A]\r\nx=7\r\n", Op::Read, "A", "x", 4, {}, "7"},
+        IniCase{"a bare CR ends the last line", "[A]\r\nx=7\r", Op::Read, "A", "x", 4, {}, "7"},
+        IniCase{"matching double quotes are dropped", "[Config1]\nFIRE_TIME=\"50\"\n", Op::ReadNumber,
+                "Config1", "FIRE_TIME", 4, {}, {}, 50},
+        IniCase{"matching single quotes are dropped", "[A]\nx='a b'\n", Op::Read, "A", "x", 9, {}, "a b"},
+        IniCase{"blanks inside the quotes stay", "[A]\nx = \" a \" \n", Op::Read, "A", "x", 9, {},
+                " a "},
+        IniCase{"only one pair of quotes is dropped", "[A]\nx=\"\"1\"\"\n", Op::Read, "A", "x", 9, {},
+                "\"1\""},
+        IniCase{"quotes that do not match stay", "[A]\nx=\"1'\n", Op::Read, "A", "x", 9, {}, "\"1'"},
+        IniCase{"a lone quote stays", "[A]\nx=\"\n", Op::Read, "A", "x", 9, {}, "\""},
+        IniCase{"empty quotes read as empty", "[A]\nx=''\n", Op::Read, "A", "x", 9, {}, ""},
+        IniCase{"the cut comes after the quotes", "[A]\nx=\"12345\"\n", Op::ReadNumber, "A", "x", 4,
+                {}, {}, 1234},
+        IniCase{"quotes in a UTF-16LE file", "[A]\r\nx=\"7\"\r\n", Op::Read, "A", "x", 4, {}, "7", 0,
+                {}, true, Enc::Utf16},
+        IniCase{"a UTF-16BE file reads as empty", "[A]\r\nx=7\r\n", Op::Read, "A", "x", 4, {}, "", 0,
+                {}, true, Enc::Utf16Be},
+        IniCase{"a UTF-16 file without BOM reads as empty", "[A]\r\nx=7\r\n", Op::Read, "A", "x", 4, {},
+                "", 0, {}, true, Enc::Utf16LeNoBom},
         IniCase{"UTF-16LE file", "[\xE9\x85\x8D\xE7\xBD\xAE]\r\nname=\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\n",
                 Op::Read, "\xE9\x85\x8D\xE7\xBD\xAE", "NAME", 2, {}, "\xE6\x97\xA5\xE6\x9C\xAC", 0, {}, true,
                 Enc::Utf16}));
@@ -136,6 +169,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"},
         IniCase{"a new key in a CRLF file", "[A]\r\nx=1\r\n", Op::Write, "A", "y", 0, "2", {}, 0,
                 "[A]\r\nx=1\r\ny=2\r\n"},
+        IniCase{"an empty value in a CRLF file is filled before the CR",
+                "[Init]\r\nVER_SEL=\r\nCurConfig=1\r\n", Op::Write, "Init", "VER_SEL", 0, "0", {}, 0,
+                "[Init]\r\nVER_SEL=0\r\nCurConfig=1\r\n"},
+        IniCase{"an empty value before a bare CR at the end", "[A]\r\nx=\r", Op::Write, "A", "x", 0, "5",
+                {}, 0, "[A]\r\nx=5\r"},
+        IniCase{"a bare CR at the end gets only the LF", "[A]\r\nx=1\r", Op::Write, "A", "y", 0, "2", {},
+                0, "[A]\r\nx=1\r\ny=2\r\n"},
+        IniCase{"a new section after a bare CR at the end", "[A]\r\nx=1\r", Op::Write, "B", "y", 0, "2",
+                {}, 0, "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"},
+        IniCase{"an empty value in a CRLF UTF-16LE file", "[A]\r\nx=\r\n", Op::Write, "A", "x", 0, "1",
+                {}, 0, "[A]\r\nx=1\r\n", true, Enc::Utf16},
+        IniCase{"a quoted value is replaced with its quotes", "[A]\nx=\"1\"\n", Op::Write, "A", "x", 0,
+                "2", {}, 0, "[A]\nx=2\n"},
         IniCase{"the first of duplicate keys is written", "[A]\nx=1\nx=2\n[a]\nx=3\n", Op::Write, "A", "X",
                 0, "9", {}, 0, "[A]\nx=9\nx=2\n[a]\nx=3\n"},
         IniCase{"the first of duplicate sections gets the new key", "[A]\n[a]\nx=3\n", Op::Write, "A", "x",
@@ -147,6 +193,16 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"UTF-16LE value replaced", "[A]\r\nx=1\r\n", Op::Write, "a", "X", 0, "300", {}, 0,
                 "[A]\r\nx=300\r\n", true, Enc::Utf16},
         IniCase{"unchanged value leaves the file alone", "[A]\nx = 1 \n", Op::Write, "A", "x", 0, "1"},
+        IniCase{"a UTF-16BE file is never written", "[A]\r\nx=1\r\n", Op::Write, "A", "y", 0, "2", {}, 0,
+                std::nullopt, false, Enc::Utf16Be},
+        IniCase{"a UTF-16LE file without BOM is never written", "[A]\r\nx=1\r\n", Op::Write, "A", "x",
+                0, "2", {}, 0, std::nullopt, false, Enc::Utf16LeNoBom},
+        IniCase{"a UTF-16BE file without BOM is never written", "; note\r\n", Op::Write, "A", "x", 0, "2",
+                {}, 0, std::nullopt, false, Enc::Utf16BeNoBom},
+        IniCase{"a UTF-32LE file is never written", "[A]\r\nx=1\r\n", Op::Write, "A", "x", 0, "2", {}, 0,
+                std::nullopt, false, Enc::Utf32Le},
+        IniCase{"a UTF-32BE file without BOM is never written", "[A]\nx=1\n", Op::Write, "B", "x", 0, "2",
+                {}, 0, std::nullopt, false, Enc::Utf32BeNoBom},
         IniCase{"a line break in a value is refused", "[A]\nx=1\n", Op::Write, "A", "x", 0, "1\n[B]", {},
                 0, std::nullopt, false},
         IniCase{"= in a key is refused", "[A]\nx=1\n", Op::Write, "A", "x=y", 0, "1", {}, 0, std::nullopt,

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"DPI_SET reads nine characters", "DPI_SET3=000000003999\n", "DPI_SET3", "3"},
         LoadCase{"LED_STATUS -1 becomes 255", "LED_STATUS=-1\n", "LED_STATUS", "255"},
         LoadCase{"five-digit FIRE_TIME reads four digits", "FIRE_TIME=12345\n", "FIRE_TIME", "1234"},
+        LoadCase{"quotes around a value are dropped", "FIRE_TIME=\"50\"\n", "FIRE_TIME", "50"},
+        LoadCase{"single quotes too", "K1='13'\n", "K1", "13"},
         LoadCase{"int32 fields keep a negative number", "K2=-5\n", "K2", "-5"},
         LoadCase{"text after a number", "K0=12abc\n", "K0", "12"},
         LoadCase{"no number", "WHEEL_STATUS=on\n", "WHEEL_STATUS", "0"},
@@ -248,6 +250,15 @@ TEST_F(SettingsFileTest, FailedWritesAreSilent) {
     SaveProfile(state, missing, 1);
     WriteLanguage(missing, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+    EXPECT_EQ(Describe(state.profile), Describe(Sample()));
+
+    // A file in an encoding that single-byte lines would spoil (UTF-16BE).
+    const std::string wide = dir.File("wide.ini");
+    const std::string wideBytes = WideText("[Init]\r\nVER_SEL=1\r\n", 2, true, true);
+    WriteBytes(wide, wideBytes);
+    SaveProfile(state, wide, 1);
+    WriteLanguage(wide, 0);
+    EXPECT_EQ(ReadBytes(wide), wideBytes);
     EXPECT_EQ(Describe(state.profile), Describe(Sample()));
 }
 

@@ -80,11 +80,29 @@ std::string EncodeMacroValue(const MacroRecord& record) {
     return value;
 }
 
+namespace {
+
+// The C library's reading of one field of up to three code units. Only ASCII
+// digits, signs and blanks mean anything to it; any other unit ends the number.
+int32_t FieldNumber(std::u16string_view field) {
+    char ascii[3];
+    const std::size_t n = std::min(field.size(), sizeof ascii);
+    for (std::size_t i = 0; i < n; ++i)
+        ascii[i] = field[i] < 0x80 ? static_cast<char>(field[i]) : '?';
+    return ini::ParseInt(std::string_view(ascii, n));
+}
+
+} // namespace
+
 MacroRecord DecodeMacroValue(std::string_view value) {
+    // Windows reads the value as UTF-16, three code units a field: a character
+    // outside ASCII takes the place of one digit and later fields stay put.
+    const std::u16string units = Utf16Units(value);
+    const std::u16string_view text = units;
     MacroBytes bytes{};
     for (int f = 0; f < kMacroFields; ++f) {
         const std::size_t pos = 3 * static_cast<std::size_t>(f);
-        auto b = static_cast<uint8_t>(pos < value.size() ? ini::ParseInt(value.substr(pos, 3)) : 0);
+        auto b = static_cast<uint8_t>(pos < text.size() ? FieldNumber(text.substr(pos, 3)) : 0);
         if (kFields[f].isKeyCode)
             b = VirtualKeyToUsage(b);
         bytes[kFields[f].offset] = b;

@@ -27,9 +27,9 @@ inline constexpr const char* kMacroFileFilter = "All Files(*.dat)";
 inline constexpr const char* kMacroFileSuffix = "dat";
 
 std::string EncodeMacroValue(const MacroRecord& record);
-// Reads each three-character field as the C library reads an integer
-// (leading blanks and a sign accepted, no digits gives 0) and keeps its low
-// eight bits; a short value leaves the missing fields 0.
+// Reads each field of three UTF-16 code units as the C library reads an
+// integer (leading blanks and a sign accepted, no digits gives 0) and keeps
+// its low eight bits; a short value leaves the missing fields 0.
 MacroRecord DecodeMacroValue(std::string_view value);
 
 inline constexpr std::string_view kMacroSection = "Macros";

@@ -94,6 +94,21 @@ std::string MacroNameUtf8(const MacroRecord& r) {
     return out;
 }
 
+std::u16string Utf16Units(std::string_view utf8) {
+    std::u16string units;
+    units.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextUtf8(utf8, i);
+        if (c >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(c);
+        }
+    }
+    return units;
+}
+
 void SetMacroName(MacroRecord& r, std::string_view utf8) {
     std::u16string units;
     for (std::size_t i = 0; i < utf8.size();) {

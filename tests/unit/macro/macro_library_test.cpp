@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "Fifo.h"
 #include "RecordingPrompts.h"
 #include "TempDir.h"
 #include "macro/KeyNames.h"
@@ -77,21 +78,34 @@ struct FieldCase {
     int repeatEnabled; // field 40, a plain byte
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class FieldTextTest : public testing::TestWithParam<FieldCase> {};
 
+// Field 40 holds the text; field 41, right after it, holds 7 and must keep
+// reading 7 whatever the text is made of.
 TEST_P(FieldTextTest, ReadsLikeTheCLibraryAndKeepsTheLowByte) {
     std::string value(kMacroValueLength, '0');
+    value.replace(3 * 41, 3, "007");
     value.replace(3 * 40, 3, GetParam().text);
-    EXPECT_EQ(DecodeMacroValue(value).repeatEnabled, GetParam().repeatEnabled) << GetParam().text;
+    const MacroRecord r = DecodeMacroValue(value);
+    EXPECT_EQ(r.repeatEnabled, GetParam().repeatEnabled) << GetParam().text;
+    EXPECT_EQ(r.repeatCount[0], 7) << GetParam().text;
 }
 
+// Fields are three UTF-16 code units, as Windows reads the value: a character
+// outside ASCII is one unit (two beyond the Basic Multilingual Plane) and a
+// non-digit; ASCII digits are the only digits.
 INSTANTIATE_TEST_SUITE_P(Cases, FieldTextTest,
                          testing::Values(FieldCase{"255", 255}, FieldCase{"999", 999 & 255},
                                          FieldCase{"256", 0}, FieldCase{"  7", 7},
                                          FieldCase{"\t12", 12}, FieldCase{"+12", 12},
                                          FieldCase{"-01", 255}, FieldCase{"1a2", 1},
                                          FieldCase{"abc", 0}, FieldCase{" - ", 0},
-                                         FieldCase{"--1", 0}));
+                                         FieldCase{"--1", 0}, FieldCase{"1é2", 1},
+                                         FieldCase{"é12", 0}, FieldCase{"日本語", 0},
+                                         FieldCase{"😀1", 0}, FieldCase{"１２３", 0},
+                                         FieldCase{"12\xFF", 12}));
 
 TEST(MacroValue, KeyFieldsAreVirtualKeys) {
     std::string value(kMacroValueLength, '0');
@@ -279,6 +293,23 @@ TEST_F(MacroLibraryFileTest, AMissingFileIsReportedAndLoadsNothing) {
     EXPECT_EQ(tables.currentMacro, 0);
     EXPECT_EQ(MacroNameUtf8(tables.userMacros()[0]), "kept");
     EXPECT_FALSE(std::filesystem::exists(dir.File("absent.dat")));
+}
+
+// A FIFO at the library's path is there but unreadable: nothing waits on it,
+// nothing loads from it, and an export does not write into it.
+TEST_F(MacroLibraryFileTest, AFifoLoadsNothingAndIsNotWaitedOn) {
+    const std::string path = dir.File("lib.dat");
+    Fifo fifo(path);
+    ASSERT_TRUE(fifo.made());
+    tables.SetUserMacroCount(4);
+    EXPECT_TRUE(fifo.Finishes([&] { LoadMacroLibrary(tables, path, prompts); }));
+    EXPECT_TRUE(fifo.Finishes([&] { LoadConstantMacros(tables, path, prompts); }));
+    EXPECT_EQ(tables.userMacroCount(), 0);
+    EXPECT_EQ(tables.constMacroCount(), 0);
+    bool saved = true;
+    EXPECT_TRUE(fifo.Finishes([&] { saved = SaveMacroLibrary(tables, path); }));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 
 TEST_F(MacroLibraryFileTest, ExportIntoAnUnwritablePlaceFails) {

@@ -133,14 +133,37 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HidrawLayoutTest,
 
 // --- What is found among other devices. -----------------------------------
 
-TEST_F(HidrawTest, ADecoyWithTheVendorPagesIsNeverOpened) {
-    auto parts = MouseDescriptorCollections();
-    FakeNode* decoy = bed.Add({"0003:046D:C077.0001", kOtherId, Joined(parts)});
-    AddMouseOneNode();
+// Devices with the mouse's collections, enumerated before it, whose
+// identifiers are not the mouse's; the kernel keeps 32 bits of each, so an
+// identifier whose low 16 bits are the mouse's is a decoy too.
+struct DecoyCase {
+    const char* what;
+    const char* hidId;
+    bool descriptorInSysfs;
+};
+
+void PrintTo(const DecoyCase& c, std::ostream* os) { *os << c.what; }
+
+class HidrawDecoyTest : public HidrawTest, public testing::WithParamInterface<DecoyCase> {};
+
+TEST_P(HidrawDecoyTest, IsNeverOpened) {
+    const DecoyCase& c = GetParam();
+    FakeNode* decoy = bed.Add({"0003:0001:0001.0001", c.hidId, Joined(MouseDescriptorCollections()),
+                               true, c.descriptorInSysfs});
+    FakeNode* mouse = AddMouseOneNode();
     ASSERT_TRUE(FindMouse(state, *hid));
+    EXPECT_EQ(state.device.devicePath, mouse->devnode + "#col05");
     std::lock_guard lock(decoy->mutex);
     EXPECT_EQ(decoy->opens, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Decoys, HidrawDecoyTest,
+    testing::Values(DecoyCase{"another vendor", kOtherId, true},
+                    DecoyCase{"vendor 0x000118F8", "0003:000118F8:00001286", true},
+                    DecoyCase{"product 0x00011286", "0003:000018F8:00011286", true},
+                    DecoyCase{"vendor 0x000118F8, descriptor only from the node",
+                              "0003:000118F8:00001286", false}));
 
 TEST_F(HidrawTest, AGapInTheListDoesNotEndTheSearch) {
     bed.Add({"0003:046D:C077.0001", kOtherId, ManyCollections(1), /*hasNode=*/false});

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "device/DeviceDiscovery.h"
+#include "device/hid/HidId.h"
 #include "device/hid/HidServices.h"
 #include "device/hid/ReportDescriptor.h"
 #include "state/Log.h"
@@ -82,13 +83,6 @@ bool SplitPath(const std::string& path, std::string& devnode, std::size_t& index
     devnode = path.substr(0, hash);
     index = n - 1;
     return true;
-}
-
-std::optional<HidAttributes> ParseHidId(const char* hidId) {
-    unsigned bus = 0, vendor = 0, product = 0;
-    if (!hidId || std::sscanf(hidId, "%x:%x:%x", &bus, &vendor, &product) != 3)
-        return std::nullopt;
-    return HidAttributes{static_cast<uint16_t>(vendor), static_cast<uint16_t>(product)};
 }
 
 std::vector<uint8_t> ReadDescriptorFromSysfs(const char* hidSyspath) {
@@ -346,8 +340,8 @@ private:
         }
         const std::string devnode = devnodeC;
         udev_device* hid = udev_device_get_parent_with_subsystem_devtype(dev, "hid", nullptr);
-        const auto attributes =
-            hid ? ParseHidId(udev_device_get_property_value(hid, "HID_ID")) : std::nullopt;
+        const char* hidId = hid ? udev_device_get_property_value(hid, "HID_ID") : nullptr;
+        const auto attributes = hidId ? ParseHidId(hidId) : std::nullopt;
 
         NodeInfo info;
         if (hid) {

@@ -1,6 +1,7 @@
 #include "ui/model/PaintPlan.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "macro/MacroRecord.h"
 #include "state/ProgramState.h"
@@ -11,6 +12,13 @@ namespace {
 constexpr int kMainTextCount = 54;
 constexpr int kAdvancedTextCount = 72;
 constexpr int kColorTextCount = 33;
+
+// A layout number moved by a few pixels. A hand-edited cell may hold any
+// 32-bit number, so the sum is made in 64 bits and held at the 32-bit limits;
+// our choice, since an area that far out is off the window and draws nothing.
+int32_t Inset(int32_t value, int32_t by) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + by, INT32_MIN, INT32_MAX));
+}
 
 class Planner {
 public:
@@ -57,7 +65,8 @@ public:
             for (int l = 0; l <= last; ++l) {
                 const LayoutEntry& cell = t[MainEntry::FirstDpiCell + kDpiSteps * stage + l];
                 // One pixel in from the left, right and top, flush with the bottom.
-                Fill(cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 1, kStageBarColours[stage]);
+                Fill(Inset(cell.x, 1), Inset(cell.y, 1), Inset(cell.width, -2),
+                     Inset(cell.height, -1), kStageBarColours[stage]);
             }
             if (p.DPI_SET_EN[stage] == 1)
                 Copy(PaintImage::Down, t[MainEntry::FirstStageSwitch + stage]);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <filesystem>
 
+#include "Fifo.h"
 #include "RecordingPrompts.h"
 #include "TempDir.h"
 #include "state/ProgramState.h"
 #include "ui/model/Layout.h"
+#include "ui/model/PaintPlan.h"
 
 namespace {
 
@@ -217,6 +221,59 @@ TEST_F(LayoutFiles, OnlyTheFirst259CharactersOfAValueCount) {
     ASSERT_TRUE(LoadMainLayout(state, Reporter()));
     EXPECT_EQ(state.skin.mainLayout[3].caption, caption);
 }
+
+// A FIFO where a layout file should be is not a layout file: nothing waits
+// on it, and it ends the program as a missing file does.
+TEST_F(LayoutFiles, AFifoCountsAsMissingAndIsNotWaitedOn) {
+    WriteAll(false);
+    const auto path = dir.path() / "skins/INI_CN/skin_color.ini";
+    std::filesystem::remove(path);
+    Fifo fifo(path.string());
+    ASSERT_TRUE(fifo.made());
+    bool loaded = true;
+    EXPECT_TRUE(fifo.Finishes([&] { loaded = LoadSkinLayouts(state, Reporter()); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(exits, 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "找不到配置文件");
+}
+
+// ---------------------------------------------------------------------------
+// Hand-edited numbers on their way to the paint plan
+
+struct DpiCellCase {
+    const char* value; // of BUTTONPOS key 66, level 0 of stage 0
+    int32_t x, y, width, height; // the level bar the plan fills
+};
+
+void PrintTo(const DpiCellCase& c, std::ostream* os) { *os << c.value; }
+
+class HandEditedDpiCellTest : public LayoutFiles, public ::testing::WithParamInterface<DpiCellCase> {};
+
+// The bar sits one pixel in from the cell's left, right and top; numbers at
+// the ends of the 32-bit range stay there instead of wrapping around.
+TEST_P(HandEditedDpiCellTest, FillsItsBarWithoutWrappingAround) {
+    const DpiCellCase& c = GetParam();
+    WriteAll(false, std::string("66=") + c.value + "\n");
+    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
+    state.profile.DPI_SET[0] = 0; // stage 0 fills its first cell only
+    const PaintPlan plan = PlanMainWindow(state);
+    const auto bar = std::find_if(plan.ops.begin(), plan.ops.end(), [](const PaintOp& op) {
+        return op.kind == PaintOp::Kind::Fill && op.colour == kStageBarColours[0];
+    });
+    ASSERT_NE(bar, plan.ops.end());
+    EXPECT_EQ((std::array{bar->x, bar->y, bar->width, bar->height}),
+              (std::array{c.x, c.y, c.width, c.height}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HandEditedDpiCellTest,
+    ::testing::Values(DpiCellCase{"dpi_cell,360,176,17,24,,0", 361, 177, 15, 23},
+                      DpiCellCase{"dpi_cell,99999999999,176,17,24,,0", INT32_MAX, 177, 15, 23},
+                      DpiCellCase{"dpi_cell,360,99999999999,17,24,,0", 361, INT32_MAX, 15, 23},
+                      DpiCellCase{"dpi_cell,-99999999999,176,17,24,,0", INT32_MIN + 1, 177, 15, 23},
+                      DpiCellCase{"dpi_cell,360,176,-99999999999,-99999999999,,0", 361, 177,
+                                  INT32_MIN, INT32_MIN}));
 
 TEST(LayoutPaths, NamesFollowTheLanguage) {
     EXPECT_EQ(LayoutFilePath("/p/skins", 0, LayoutFile::Main), "/p/skins/INI_CN/skin_main.ini");

@@ -7,7 +7,7 @@
 set -euo pipefail
 run_dir=$1 helper=$2
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1280x800x24" "$0" "$@"
 fi
 
 work=$(mktemp -d)

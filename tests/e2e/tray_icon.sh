@@ -13,7 +13,7 @@
 set -euo pipefail
 scenario=$1 run_dir=$2 helper=$3 shots=$4
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1280x800x24" "$0" "$@"
 fi
 mkdir -p "$shots"
 

@@ -5,7 +5,7 @@
 # Re-runs the calling script under its own Xvfb unless a display is there.
 ui_need_display() {
   if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-    exec xvfb-run -a -s "-screen 0 1600x900x24" "$0" "$@"
+    exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1600x900x24" "$0" "$@"
   fi
 }
 

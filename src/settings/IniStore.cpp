@@ -1,5 +1,7 @@
 #include "settings/IniStore.h"
 
+#include "state/Log.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace ini {
 namespace {
@@ -455,9 +458,26 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, const struct s
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
+        const int error = errno;  // for the caller's report, past the clean-up
         ::unlink(tmp.c_str());
+        errno = error;
+    }
     return ok;
+}
+
+// A file that cannot be written is said once, when its writes start failing,
+// and again only after one has succeeded: the playback thread may save the
+// same file many times in a row.
+void NoteWriteResult(const std::string& target, bool ok, const std::string& reason) {
+    static std::mutex failingLock;
+    static std::set<std::string> failing;
+    std::lock_guard<std::mutex> guard(failingLock);
+    if (ok) {
+        failing.erase(target);
+    } else if (failing.insert(target).second) {
+        LogWarning(LogTopic::Settings, "cannot write " + target + ": " + reason);
+    }
 }
 
 bool ValidName(std::string_view name, char forbidden) {
@@ -536,15 +556,29 @@ bool WriteStrings(const std::string& file, std::string_view section,
     std::lock_guard<std::mutex> guard(LockFor(target));
     std::string bytes;
     struct stat st {};
+    errno = 0;
     const Got got = ReadAll(target, bytes, st);
-    if (got == Got::Failed || (got == Got::Ok && !Writable(target, st)))
+    if (got == Got::Failed) {
+        NoteWriteResult(target, false,
+                        errno ? WithErrno("cannot be read", errno) : "not a regular file");
         return false;
+    }
+    if (got == Got::Ok && !Writable(target, st)) {
+        NoteWriteResult(target, false, "no write permission");
+        return false;
+    }
     const std::optional<std::string> out = ApplyWrites(bytes, section, entries);
-    if (!out)
+    if (!out) {
+        NoteWriteResult(target, false, "its text encoding is one the program reads but never writes");
         return false;
-    if (got == Got::Ok && *out == bytes)
+    }
+    if (got == Got::Ok && *out == bytes) {
+        NoteWriteResult(target, true, {});
         return true;
-    return ReplaceFile(target, *out, got == Got::Ok ? &st : nullptr);
+    }
+    const bool ok = ReplaceFile(target, *out, got == Got::Ok ? &st : nullptr);
+    NoteWriteResult(target, ok, ok ? std::string() : WithErrno("replacing it failed", errno));
+    return ok;
 }
 
 bool WriteString(const std::string& file, std::string_view section, std::string_view key,

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "SettingsTestFiles.h"
 #include "settings/SettingsFile.h"
+#include "state/Log.h"
 #include "state/ProgramState.h"
 
 namespace {
@@ -231,8 +234,21 @@ TEST_F(SettingsFileTest, SelectProfileSeesAHandEditAndWritesNothing) {
     EXPECT_EQ(ReadProfileNumber(state.configPath), 1); // CurConfig waits for the next apply
 }
 
-// A file that cannot be written stays as it was and memory keeps the values.
-TEST_F(SettingsFileTest, FailedWritesAreSilent) {
+// A file that cannot be written stays as it was and memory keeps the values;
+// the program says so once per file, with the file's path, until a write of
+// that file succeeds again.
+TEST_F(SettingsFileTest, FailedWritesChangeNothingAndAreLoggedOncePerFile) {
+    std::vector<std::string> logged;
+    SetLogSink([&](LogTopic topic, const std::string& message) {
+        EXPECT_EQ(topic, LogTopic::Settings);
+        logged.push_back(message);
+    });
+    const auto loggedAbout = [&](const std::string& path) {
+        return std::count_if(logged.begin(), logged.end(), [&](const std::string& m) {
+            return m.find(path) != std::string::npos;
+        });
+    };
+
     const std::string before = "[Config1]\nK0=1\n";
     Put(before);
     ASSERT_EQ(::chmod(state.configPath.c_str(), 0444), 0);
@@ -245,12 +261,14 @@ TEST_F(SettingsFileTest, FailedWritesAreSilent) {
     ASSERT_EQ(::stat(state.configPath.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
     EXPECT_EQ(Describe(state.profile), Describe(Sample()));
+    EXPECT_EQ(loggedAbout(state.configPath), 1);
 
     const std::string missing = dir.File("no/such/folder/config.ini");
     SaveProfile(state, missing, 1);
     WriteLanguage(missing, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
     EXPECT_EQ(Describe(state.profile), Describe(Sample()));
+    EXPECT_EQ(loggedAbout(missing), 1);
 
     // A file in an encoding that single-byte lines would spoil (UTF-16BE).
     const std::string wide = dir.File("wide.ini");
@@ -260,6 +278,15 @@ TEST_F(SettingsFileTest, FailedWritesAreSilent) {
     WriteLanguage(wide, 0);
     EXPECT_EQ(ReadBytes(wide), wideBytes);
     EXPECT_EQ(Describe(state.profile), Describe(Sample()));
+    EXPECT_EQ(loggedAbout(wide), 1);
+
+    // Writable again: the next write succeeds, and a later failure is new news.
+    ASSERT_EQ(::chmod(state.configPath.c_str(), 0644), 0);
+    WriteProfileNumber(state.configPath, 2);
+    ASSERT_EQ(::chmod(state.configPath.c_str(), 0444), 0);
+    WriteProfileNumber(state.configPath, 3);
+    EXPECT_EQ(loggedAbout(state.configPath), 2);
+    SetLogSink(nullptr);
 }
 
 TEST_F(SettingsFileTest, WritesKeepTheFilesPermissions) {

@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "../integration/HidrawTestbed.h"
-#include "../unit/device/DescriptorFixture.h"
+#include "../support/DescriptorFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <future>
 
-#include "../unit/device/DescriptorFixture.h"
+#include "../support/DescriptorFixture.h"
 #include "HidrawTestbed.h"
 #include "device/DeviceDiscovery.h"
 #include "device/FeatureReport.h"

@@ -191,7 +191,7 @@ void BM_EventSchedulePlainSleeps(benchmark::State& st) {
     for (auto _ : st) {
         mouse.ClearReports();
         for (int k = 0; k < kScheduleEvents; ++k) {
-            SendMacroEvent(state, mouse, 0x04, k % 2 ? kActionRelease : kActionPress);
+            SendMacroEvent(state.device, mouse, 0x04, k % 2 ? kActionRelease : kActionPress);
             std::this_thread::sleep_for(kScheduleGap);
         }
         double drift = 0;

@@ -175,7 +175,7 @@ void RemoveTrayIcon(AppContext& ctx) {
 }
 void SendExitNotice(AppContext& ctx) {
     if (ctx.hid) // skipped inside when the write handle is not open
-        ::SendExitNotice(ctx.state, *ctx.hid);
+        ::SendExitNotice(ctx.state.device, *ctx.hid);
 }
 
 void ResetPointerSpeed(AppContext& ctx) {

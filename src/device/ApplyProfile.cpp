@@ -29,10 +29,10 @@ void ApplyProfile(ProgramState& state, HidServices& hid, PointerSettings& pointe
         d.followsDpi[i] = f == ButtonFunction::DpiSwitch || f == ButtonFunction::DpiUp ||
                           f == ButtonFunction::DpiDown;
         d.cyclesReportRate[i] = f == ButtonFunction::ReportRateSwitch;
-        SendCommand(state, hid, ButtonCommand(i, DeviceFunctionCode(f)));
+        SendCommand(state.device, hid, ButtonCommand(i, DeviceFunctionCode(f)));
     }
 
-    SendCommand(state, hid, WheelCommand(p.WHEEL_STATUS));
+    SendCommand(state.device, hid, WheelCommand(p.WHEEL_STATUS));
 
     uint8_t mask = 0;
     for (int j = 0; j < kDpiStages; ++j)
@@ -42,19 +42,19 @@ void ApplyProfile(ProgramState& state, HidServices& hid, PointerSettings& pointe
     for (int j = 0; j < kDpiStages; ++j) {
         const uint8_t code = DpiDeviceCode(p.DPI_SET[j]);
         d.stageDeviceCode[j] = code;
-        SendCommand(state, hid, DpiStageCommand(j, level, code, mask));
+        SendCommand(state.device, hid, DpiStageCommand(j, level, code, mask));
     }
 
     const uint8_t led = p.LED_STATUS;
     d.ledShownMode = led;
-    SendCommand(state, hid, LedCommand(led));
+    SendCommand(state.device, hid, LedCommand(led));
 
     if (pointer.PointerSpeed())
         pointer.SetPointerSpeed(PointerSpeedFor(p.DPI_SPEED));
     if (pointer.WheelLines())
         pointer.SetWheelLines(static_cast<uint8_t>(p.WHEEL_SPEED + 1));
 
-    SendCommand(state, hid, FireTimeCommand(p.FIRE_TIME));
+    SendCommand(state.device, hid, FireTimeCommand(p.FIRE_TIME));
 
     SaveProfile(state, state.configPath, number);
 }

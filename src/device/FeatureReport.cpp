@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "device/hid/HidServices.h"
-#include "state/ProgramState.h"
+#include "device/DeviceState.h"
+#include "settings/ProfileSettings.h"
 
-static_assert(kCommandParamFirst + kCommandParamCount <= 8, "commands use bytes 0 to 7");
 static_assert(kReportBufferSize >= 8, "the report buffer holds every command");
 
 namespace {
@@ -17,13 +17,12 @@ uint8_t Low8(int32_t v) {
 }
 
 // Writes the command into the buffer and sends it; reportLock is held.
-void WriteAndSendLocked(ProgramState& state, HidServices& hid, const CommandBytes& bytes) {
-    DeviceState& d = state.device;
-    d.reportBuffer[0] = kFeatureReportId;
-    d.reportBuffer[1] = static_cast<uint8_t>(bytes.command);
-    for (int i = 0; i < kCommandParamCount; ++i)
+void WriteAndSendLocked(DeviceState& d, HidServices& hid, const CommandBytes& bytes) {
+    d.reportBuffer[0] = protocol::kReportId;
+    d.reportBuffer[protocol::kCommandByte] = static_cast<uint8_t>(bytes.command);
+    for (std::size_t i = 0; i < protocol::kParamCount; ++i)
         if (bytes.params[i])
-            d.reportBuffer[kCommandParamFirst + i] = *bytes.params[i];
+            d.reportBuffer[protocol::kFirstParam + i] = *bytes.params[i];
 
     const HidHandle h = d.writeHandle.load(std::memory_order_acquire);
     if (h == kNoHandle)
@@ -35,6 +34,11 @@ void WriteAndSendLocked(ProgramState& state, HidServices& hid, const CommandByte
     hid.SendFeatureReport(h, std::span<const uint8_t>(d.reportBuffer.data(), length));
 }
 
+// The parameter slot of report byte `byte` (2..7).
+std::optional<uint8_t>& Param(CommandBytes& c, std::size_t byte) {
+    return c.params.at(byte - protocol::kFirstParam);
+}
+
 void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -42,24 +46,27 @@ void SleepMs(int ms) {
 } // namespace
 
 CommandBytes DpiStageCommand(int stage, int32_t dpiLevel, uint8_t deviceCode, uint8_t enabledMask) {
+    using namespace protocol::dpi;
     CommandBytes c{Command::DpiStage};
-    c.params[0] = Low8(0x40 + dpiLevel);
-    c.params[1] = static_cast<uint8_t>(((deviceCode & 0x0F) << 4) | ((8 + stage) & 0x0F));
-    c.params[2] = static_cast<uint8_t>(enabledMask & 0x0F);
+    Param(c, kLevelByte) = Low8(kLevelBase + dpiLevel);
+    Param(c, kCodeStageByte) =
+        static_cast<uint8_t>(((deviceCode & kNibble) << 4) | ((kStageBase + stage) & kNibble));
+    Param(c, kEnabledByte) = static_cast<uint8_t>(enabledMask & kNibble);
     return c;
 }
 
 CommandBytes ButtonCommand(int slot, uint8_t deviceFunction) {
+    using namespace protocol::button;
     CommandBytes c{Command::Button};
-    c.params[0] = DeviceButtonTable.at(static_cast<std::size_t>(slot));
-    c.params[1] = deviceFunction;
+    Param(c, kButtonByte) = kDeviceButtonOfSlot.at(static_cast<std::size_t>(slot));
+    Param(c, kFunctionByte) = deviceFunction;
     return c;
 }
 
 CommandBytes WheelCommand(int32_t wheelStatus) {
     CommandBytes c{Command::Wheel};
-    c.params[0] = Low8(wheelStatus);
-    c.params[1] = 0;
+    Param(c, protocol::wheel::kStatusByte) = Low8(wheelStatus);
+    Param(c, protocol::wheel::kStatusByte + 1) = 0;
     return c;
 }
 
@@ -67,36 +74,40 @@ CommandBytes FireTimeCommand(int32_t fireTimeMs) {
     // The mouse counts in steps of 8 ms in 16 bits. A negative time (only from
     // a hand-edited file) is sent as 0 and a time past the 16-bit range as the
     // longest the mouse can hold, rather than as wrapped bits.
-    const int32_t units = std::clamp<int32_t>(fireTimeMs / 8, 0, 0xFFFF);
+    using namespace protocol::fire;
+    const int32_t units = std::clamp<int32_t>(fireTimeMs / kMsPerUnit, 0, 0xFFFF);
     CommandBytes c{Command::FireTime};
-    c.params = {static_cast<uint8_t>(units >> 8), static_cast<uint8_t>(units & 0xFF), 0, 0, 0, 0};
+    c.params = {0, 0, 0, 0, 0, 0};
+    Param(c, kHighByte) = static_cast<uint8_t>(units >> 8);
+    Param(c, kLowByte) = static_cast<uint8_t>(units & 0xFF);
     return c;
 }
 
 CommandBytes LedCommand(uint8_t ledStatus) {
+    using namespace protocol::led;
     CommandBytes c{Command::Led};
-    c.params[0] = 0x7F;
-    c.params[1] = static_cast<uint8_t>(0x10 + LedModeCode(ledStatus));
+    Param(c, kPrefixByte) = kPrefix;
+    Param(c, kModeByte) = static_cast<uint8_t>(kModeBase + protocol::LedModeOfStatus(ledStatus));
     return c;
 }
 
 CommandBytes KeysCommand(const std::array<uint8_t, 6>& keySlots) {
     CommandBytes c{Command::Keys};
-    for (int i = 0; i < 6; ++i)
-        c.params[i] = keySlots[i];
+    for (std::size_t i = 0; i < keySlots.size(); ++i)
+        Param(c, protocol::keys::kFirstByte + i) = keySlots[i];
     return c;
 }
 
 CommandBytes MouseButtonsCommand(uint8_t buttonState) {
     CommandBytes c{Command::MouseButtons};
-    c.params[1] = buttonState; // byte 2 is left as it was
+    Param(c, protocol::buttons::kStateByte) = buttonState; // byte 2 is left as it was
     return c;
 }
 
 CommandBytes ConsumerCommand(uint16_t usage) {
     CommandBytes c{Command::Consumer};
-    c.params[0] = static_cast<uint8_t>(usage >> 8);
-    c.params[1] = static_cast<uint8_t>(usage & 0xFF);
+    Param(c, protocol::consumer::kHighByte) = static_cast<uint8_t>(usage >> 8);
+    Param(c, protocol::consumer::kLowByte) = static_cast<uint8_t>(usage & 0xFF);
     return c;
 }
 
@@ -107,30 +118,16 @@ CommandBytes ExitCommand() {
     return c;
 }
 
-uint8_t DeviceFunctionCode(int32_t f) {
-    if (f >= 0 && f <= 6)
-        return static_cast<uint8_t>(f);
-    if (f >= 11 && f <= 17)
-        return static_cast<uint8_t>(f - 4);
-    return 0;
-}
-
-uint8_t LedModeCode(uint8_t ledStatus) {
-    static constexpr std::array<uint8_t, 4> modes{0, 3, 6, 7};
-    return ledStatus < modes.size() ? modes[ledStatus] : modes[0];
-}
-
 uint8_t DpiDeviceCode(uint8_t dpiSet) {
     return DpiCodeTable[std::min<std::size_t>(dpiSet, DpiCodeTable.size() - 1)];
 }
 
-void SendCommand(ProgramState& state, HidServices& hid, const CommandBytes& bytes) {
-    std::lock_guard lock(state.device.reportLock);
-    WriteAndSendLocked(state, hid, bytes);
+void SendCommand(DeviceState& d, HidServices& hid, const CommandBytes& bytes) {
+    std::lock_guard lock(d.reportLock);
+    WriteAndSendLocked(d, hid, bytes);
 }
 
-void SendMacroEvent(ProgramState& state, HidServices& hid, uint8_t code, uint8_t action) {
-    DeviceState& d = state.device;
+void SendMacroEvent(DeviceState& d, HidServices& hid, uint8_t code, uint8_t action) {
     std::lock_guard lock(d.reportLock);
     if (code >= 0xF0) {
         if (code <= 0xF2) {
@@ -140,7 +137,7 @@ void SendMacroEvent(ProgramState& state, HidServices& hid, uint8_t code, uint8_t
             else if (action == 2)
                 d.mouseButtonState = static_cast<uint8_t>(d.mouseButtonState | bit);
         }
-        WriteAndSendLocked(state, hid, MouseButtonsCommand(d.mouseButtonState));
+        WriteAndSendLocked(d, hid, MouseButtonsCommand(d.mouseButtonState));
         return;
     }
     auto& keys = d.keySlots;
@@ -156,30 +153,28 @@ void SendMacroEvent(ProgramState& state, HidServices& hid, uint8_t code, uint8_t
             keys.back() = 0;
         }
     }
-    WriteAndSendLocked(state, hid, KeysCommand(keys));
+    WriteAndSendLocked(d, hid, KeysCommand(keys));
 }
 
-void ReleaseMouseButtons(ProgramState& state, HidServices& hid) {
-    DeviceState& d = state.device;
+void ReleaseMouseButtons(DeviceState& d, HidServices& hid) {
     std::lock_guard lock(d.reportLock);
     d.mouseButtonState = static_cast<uint8_t>(d.mouseButtonState | 0x07);
-    WriteAndSendLocked(state, hid, MouseButtonsCommand(d.mouseButtonState));
+    WriteAndSendLocked(d, hid, MouseButtonsCommand(d.mouseButtonState));
 }
 
-void ReleaseKeys(ProgramState& state, HidServices& hid) {
-    DeviceState& d = state.device;
+void ReleaseKeys(DeviceState& d, HidServices& hid) {
     std::lock_guard lock(d.reportLock);
     d.keySlots.fill(0);
-    WriteAndSendLocked(state, hid, KeysCommand(d.keySlots));
+    WriteAndSendLocked(d, hid, KeysCommand(d.keySlots));
 }
 
-void ReleaseAll(ProgramState& state, HidServices& hid) {
+void ReleaseAll(DeviceState& d, HidServices& hid) {
     SleepMs(10);
-    ReleaseMouseButtons(state, hid);
+    ReleaseMouseButtons(d, hid);
     SleepMs(10);
-    ReleaseKeys(state, hid);
+    ReleaseKeys(d, hid);
 }
 
-void SendExitNotice(ProgramState& state, HidServices& hid) {
-    SendCommand(state, hid, ExitCommand());
+void SendExitNotice(DeviceState& d, HidServices& hid) {
+    SendCommand(d, hid, ExitCommand());
 }

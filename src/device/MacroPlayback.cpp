@@ -107,8 +107,8 @@ void MacroPlaybackThread::Serve() {
     // Stored before playRequested was set; the acquire that saw it makes them visible.
     const uint8_t code = d.triggerCode.load(std::memory_order_relaxed);
     const uint8_t value = d.triggerValue.load(std::memory_order_relaxed);
-    for (int slot = 0; slot < static_cast<int>(DeviceButtonTable.size()); ++slot) {
-        if (kButtonEventBase + DeviceButtonTable[static_cast<std::size_t>(slot)] == code) {
+    for (int slot = 0; slot < static_cast<int>(protocol::button::kDeviceButtonOfSlot.size()); ++slot) {
+        if (kButtonEventBase + protocol::button::kDeviceButtonOfSlot[static_cast<std::size_t>(slot)] == code) {
             ActOnSlot(slot, value);
             break;
         }
@@ -151,7 +151,7 @@ void MacroPlaybackThread::ActOnSlot(int slot, uint8_t reportedStage) {
     namespace F = ButtonFunction;
     const int32_t f = p.K[i];
     if (In(f, F::FirstConsumerKey, F::LastConsumerKey)) {
-        SendCommand(state_, hid_,
+        SendCommand(state_.device, hid_,
                     ConsumerCommand(ConsumerUsageTable[static_cast<std::size_t>(f - F::FirstConsumerKey)]));
     } else if (In(f, F::FirstConstantMacro, F::LastConstantMacro)) {
         PlayMacro(state_.macros.SnapshotConstMacro(f - F::FirstConstantMacro), 1, f);
@@ -207,7 +207,7 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
     for (uint32_t pass = 0; pass < passes && !ended; ++pass) {
         for (int k = 0; k < macro.eventCount && !ended; ++k) {
             const MacroEvent e = macro.events[static_cast<std::size_t>(k)];
-            ended = !sendAtDeadline([&] { SendMacroEvent(state_, hid_, e.code, e.action); });
+            ended = !sendAtDeadline([&] { SendMacroEvent(state_.device, hid_, e.code, e.action); });
             deadline += EventGap(macro.DelayAfter(k));
         }
         // Release every button and key as ReleaseAll does (10 ms, buttons,
@@ -216,11 +216,11 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
             if (first) // a macro without events starts its schedule here
                 start();
             deadline += kReleasePause;
-            ended = !sendAtDeadline([&] { ReleaseMouseButtons(state_, hid_); });
+            ended = !sendAtDeadline([&] { ReleaseMouseButtons(state_.device, hid_); });
         }
         if (!ended) {
             deadline += kReleasePause;
-            ended = !sendAtDeadline([&] { ReleaseKeys(state_, hid_); });
+            ended = !sendAtDeadline([&] { ReleaseKeys(state_.device, hid_); });
         }
         if (!ended)
             shown.passesPlayed = pass + 1;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "device/Protocol.h"
 #include "device/hid/SimulatedMouse.h"
 #include "state/ProgramState.h"
 #include "ui/model/MousePanelText.h"
@@ -196,7 +197,7 @@ void DemoPanel::Refresh() {
         if (device == 0) {
             text = QStringLiteral("0: reports to the program");
         } else {
-            const std::string& name = FunctionNameAt(names, ButtonFunctionOfDeviceCode(device));
+            const std::string& name = FunctionNameAt(names, protocol::ButtonFunctionOfDeviceFunction(device));
             text = QStringLiteral("%1: %2").arg(device).arg(
                 name.empty() ? QStringLiteral("mouse function %1").arg(device)
                              : QString::fromStdString(name));
@@ -214,7 +215,7 @@ void DemoPanel::Refresh() {
         stages_[st]->setText(text);
     }
 
-    const int ledStatus = LedStatusOfModeCode(s.ledMode);
+    const int ledStatus = protocol::LedStatusOfMode(s.ledMode);
     const std::string caption =
         ledStatus >= 0 ? state_.skin.colorLayout[static_cast<std::size_t>(ledStatus)].caption : "";
     led_->setText(ledStatus < 0 ? QStringLiteral("mode code %1").arg(s.ledMode)

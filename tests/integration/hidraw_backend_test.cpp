@@ -104,8 +104,8 @@ TEST_P(HidrawLayoutTest, FindsSendsAndReads) {
     const std::string lastNode = c.featureFirst ? input->devnode : feature->devnode;
     EXPECT_EQ(state.device.devicePath, lastNode + (c.oneNode ? "#col05" : "#col01"));
 
-    SendCommand(state, *hid, KeysCommand({4, 5, 6, 7, 8, 9}));
-    SendExitNotice(state, *hid);
+    SendCommand(state.device, *hid, KeysCommand({4, 5, 6, 7, 8, 9}));
+    SendExitNotice(state.device, *hid);
     {
         std::lock_guard lock(feature->mutex);
         ASSERT_EQ(feature->features.size(), 2u);
@@ -266,7 +266,7 @@ TEST_F(HidrawTest, AMouseWhoseIoctlsAllFailIsFoundButNeverUsed) {
              /*ioctlsFail=*/true});
     EXPECT_TRUE(FindMouse(state, *hid)) << "its identifiers are in sysfs";
     EXPECT_EQ(state.device.writeHandle, kNoHandle) << "no descriptor, no collections";
-    SendExitNotice(state, *hid); // skipped, no crash
+    SendExitNotice(state.device, *hid); // skipped, no crash
 }
 
 TEST_F(HidrawTest, RefusedFeatureReportsAreIgnored) {
@@ -274,7 +274,7 @@ TEST_F(HidrawTest, RefusedFeatureReportsAreIgnored) {
         bed.Add({"0003:18F8:1286.0100", kMouseId, Joined(MouseDescriptorCollections()), true, true,
                  /*ioctlsFail=*/true});
     ASSERT_TRUE(FindMouse(state, *hid));
-    SendExitNotice(state, *hid);
+    SendExitNotice(state.device, *hid);
     std::lock_guard lock(mouse->mutex);
     EXPECT_TRUE(mouse->features.empty());
 }

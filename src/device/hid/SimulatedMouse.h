@@ -13,7 +13,9 @@
 
 #include "device/hid/HidServices.h"
 
-// What the mouse holds after the feature reports it has been sent.
+// What the mouse holds after the feature reports it has been sent. The
+// simulated mouse decodes the reports with its own literal byte positions,
+// not through device/Protocol.h, so it checks the encoder independently.
 struct SimulatedMouseState {
     std::array<uint8_t, 7> buttonFunction{}; // by device button number 1..6; [0] unused
     uint8_t wheel = 0;

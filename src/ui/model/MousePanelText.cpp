@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "device/Protocol.h"
 #include "macro/KeyNames.h"
 #include "ui/model/PaintPlan.h"
 
@@ -14,22 +15,6 @@ std::string Format(const char* format, auto... args) {
 }
 
 } // namespace
-
-int LedStatusOfModeCode(uint8_t modeCode) {
-    constexpr uint8_t kModeCodes[] = {0, 3, 6, 7};
-    for (int i = 0; i < 4; ++i)
-        if (kModeCodes[i] == modeCode)
-            return i;
-    return -1;
-}
-
-int32_t ButtonFunctionOfDeviceCode(uint8_t deviceCode) {
-    if (deviceCode <= 6)
-        return deviceCode;
-    if (deviceCode <= 13)
-        return deviceCode + 4;
-    return 0;
-}
 
 std::string HeldText(const std::array<uint8_t, 6>& keys, uint8_t mouseButtons) {
     std::string out;
@@ -50,35 +35,44 @@ std::string HeldText(const std::array<uint8_t, 6>& keys, uint8_t mouseButtons) {
 }
 
 std::string DescribeFeatureReport(std::span<const uint8_t> r) {
+    using protocol::Command;
     auto at = [&](std::size_t i) -> unsigned { return i < r.size() ? r[i] : 0u; };
-    if (r.size() < 2 || at(0) != 0x07)
+    auto word = [&](std::size_t high) { return (at(high) << 8) | at(high + 1); };
+    if (r.size() < 2 || at(0) != protocol::kReportId)
         return "unknown report";
-    switch (at(1)) {
-    case 0x09: {
+    switch (static_cast<Command>(at(protocol::kCommandByte))) {
+    case Command::DpiStage: {
+        using namespace protocol::dpi;
         std::string on;
         for (int k = 0; k < 4; ++k)
-            if (at(4) & (1u << k))
+            if (at(kEnabledByte) & (1u << k))
                 on += " " + std::to_string(k + 1);
         return Format("DPI stage %u: %d DPI, active stage %u, stages on%s",
-                      (at(3) & 0x0F) - 8 + 1, DpiForDeviceCode(static_cast<uint8_t>(at(3) >> 4)),
-                      (at(2) - 0x40 + 1) & 0xFF, on.empty() ? " none" : on.c_str());
+                      (at(kCodeStageByte) & kNibble) - kStageBase + 1,
+                      DpiForDeviceCode(static_cast<uint8_t>(at(kCodeStageByte) >> 4)),
+                      (at(kLevelByte) - kLevelBase + 1) & 0xFF, on.empty() ? " none" : on.c_str());
     }
-    case 0x10: return Format("button %u: device function %u", at(2), at(3));
-    case 0x11: return Format("wheel setting %u", at(2));
-    case 0x12: return Format("fire time %u ms", ((at(2) << 8) | at(3)) * 8);
-    case 0x13: {
-        const int led = LedStatusOfModeCode(static_cast<uint8_t>(at(3) - 0x10));
-        return led < 0 ? Format("LED mode code %u", at(3) - 0x10) : Format("LED mode %d", led + 1);
+    case Command::Button:
+        return Format("button %u: device function %u", at(protocol::button::kButtonByte),
+                      at(protocol::button::kFunctionByte));
+    case Command::Wheel: return Format("wheel setting %u", at(protocol::wheel::kStatusByte));
+    case Command::FireTime:
+        return Format("fire time %u ms", word(protocol::fire::kHighByte) * protocol::fire::kMsPerUnit);
+    case Command::Led: {
+        const unsigned mode = at(protocol::led::kModeByte) - protocol::led::kModeBase;
+        const int led = protocol::LedStatusOfMode(static_cast<uint8_t>(mode));
+        return led < 0 ? Format("LED mode code %u", mode) : Format("LED mode %d", led + 1);
     }
-    case 0x15: {
+    case Command::Keys: {
         std::array<uint8_t, 6> keys{};
         for (std::size_t i = 0; i < keys.size(); ++i)
-            keys[i] = static_cast<uint8_t>(at(2 + i));
+            keys[i] = static_cast<uint8_t>(at(protocol::keys::kFirstByte + i));
         return "keys held: " + HeldText(keys, 0xFF);
     }
-    case 0x16: return "mouse buttons held: " + HeldText({}, static_cast<uint8_t>(at(3)));
-    case 0x17: return Format("consumer key 0x%04X", (at(2) << 8) | at(3));
-    case 0x20: return "exit notice";
-    default: return Format("unknown command 0x%02X", at(1));
+    case Command::MouseButtons:
+        return "mouse buttons held: " + HeldText({}, static_cast<uint8_t>(at(protocol::buttons::kStateByte)));
+    case Command::Consumer: return Format("consumer key 0x%04X", word(protocol::consumer::kHighByte));
+    case Command::Exit: return "exit notice";
     }
+    return Format("unknown command 0x%02X", at(protocol::kCommandByte));
 }

@@ -47,7 +47,7 @@ TEST_F(ApplyProfileTest, SendsThirteenReportsInOrder) {
 TEST_F(ApplyProfileTest, ASecondApplyCarriesBytesLeftByTheCommandBefore) {
     ApplyProfile(state, mouse, pointer);
     // Playback holds keys in between.
-    SendCommand(state, mouse, KeysCommand({0x04, 0x05, 0x06, 0x07, 0x08, 0x09}));
+    SendCommand(state.device, mouse, KeysCommand({0x04, 0x05, 0x06, 0x07, 0x08, 0x09}));
     mouse.ClearReports();
     state.profile.DPI_SET_EN[3] = 0;
     ApplyProfile(state, mouse, pointer);

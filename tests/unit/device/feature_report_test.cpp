@@ -20,7 +20,7 @@ class CommandBytesTest : public MouseFixture, public testing::WithParamInterface
 
 TEST_P(CommandBytesTest, SendsTheLayout) {
     const auto& c = GetParam();
-    SendCommand(state, mouse, c.build());
+    SendCommand(state.device, mouse, c.build());
     ASSERT_EQ(SentHex().size(), 1u);
     EXPECT_EQ(SentHex()[0], c.bytes) << c.what;
 }
@@ -82,14 +82,14 @@ TEST(DpiDeviceCode, HandEditedStepAboveTheTableSendsTheHighest) {
 using SharedBufferTest = MouseFixture;
 
 TEST_F(SharedBufferTest, ExitNoticeKeepsBytesFourToSevenOfThePreviousCommand) {
-    SendCommand(state, mouse, KeysCommand({0x04, 0x05, 0x06, 0x07, 0x08, 0x09}));
-    SendExitNotice(state, mouse);
+    SendCommand(state.device, mouse, KeysCommand({0x04, 0x05, 0x06, 0x07, 0x08, 0x09}));
+    SendExitNotice(state.device, mouse);
     EXPECT_EQ(SentHex().back(), "07 20 00 00 06 07 08 09");
 }
 
 TEST_F(SharedBufferTest, MouseButtonsLeaveByteTwoAsItWas) {
-    SendCommand(state, mouse, ConsumerCommand(0x0192));
-    SendMacroEvent(state, mouse, 0xF0, 1);
+    SendCommand(state.device, mouse, ConsumerCommand(0x0192));
+    SendMacroEvent(state.device, mouse, 0xF0, 1);
     EXPECT_EQ(SentHex().back(), "07 16 01 FE 00 00 00 00");
 }
 
@@ -97,7 +97,7 @@ TEST_F(SharedBufferTest, LongerReportsCarryZerosPastByteSeven) {
     SimulatedMouse wide(Options([](SimulatedMouseOptions& o) { o.featureReportLength = 17; }));
     ProgramState s;
     ASSERT_TRUE(FindMouse(s, wide));
-    SendCommand(s, wide, KeysCommand({1, 2, 3, 4, 5, 6}));
+    SendCommand(s.device, wide, KeysCommand({1, 2, 3, 4, 5, 6}));
     ASSERT_EQ(wide.Reports().size(), 1u);
     EXPECT_EQ(Hex(wide.Reports()[0].bytes), "07 15 01 02 03 04 05 06 00 00 00 00 00 00 00 00 00");
 }
@@ -105,8 +105,8 @@ TEST_F(SharedBufferTest, LongerReportsCarryZerosPastByteSeven) {
 TEST(SendWithoutWriteHandle, IsSkippedButTheEmulatedStateChanges) {
     SimulatedMouse mouse;
     ProgramState state; // the mouse was never searched for
-    SendMacroEvent(state, mouse, 0x04, 1);
-    SendCommand(state, mouse, LedCommand(1));
+    SendMacroEvent(state.device, mouse, 0x04, 1);
+    SendCommand(state.device, mouse, LedCommand(1));
     EXPECT_TRUE(mouse.Reports().empty());
     EXPECT_EQ(state.device.keySlots[0], 0x04);
     EXPECT_EQ(state.device.reportBuffer[1], 0x13); // the buffer itself is written
@@ -125,7 +125,7 @@ class MacroEventTest : public MouseFixture, public testing::WithParamInterface<M
 TEST_P(MacroEventTest, SendsTheStateAfterEveryEvent) {
     const auto& c = GetParam();
     for (auto [code, action] : c.events)
-        SendMacroEvent(state, mouse, code, action);
+        SendMacroEvent(state.device, mouse, code, action);
     const auto sent = SentHex();
     ASSERT_EQ(sent.size(), c.events.size()) << c.what;
     EXPECT_EQ(sent.back(), c.last) << c.what;
@@ -164,7 +164,7 @@ using ReleaseAllTest = MouseFixture;
 TEST_F(ReleaseAllTest, WithNothingHeldStillSendsBothReportsAfterTheirPauses) {
     using namespace std::chrono;
     const auto start = steady_clock::now();
-    ReleaseAll(state, mouse);
+    ReleaseAll(state.device, mouse);
     const auto reports = mouse.Reports();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(Hex(reports[0].bytes), "07 16 00 FF 00 00 00 00");
@@ -176,14 +176,14 @@ TEST_F(ReleaseAllTest, WithNothingHeldStillSendsBothReportsAfterTheirPauses) {
 }
 
 TEST_F(ReleaseAllTest, ReleasesWhatIsHeld) {
-    SendMacroEvent(state, mouse, 0xF1, 1);
-    SendMacroEvent(state, mouse, 0x04, 1);
-    ReleaseAll(state, mouse);
+    SendMacroEvent(state.device, mouse, 0xF1, 1);
+    SendMacroEvent(state.device, mouse, 0x04, 1);
+    ReleaseAll(state.device, mouse);
     const auto s = mouse.State();
     EXPECT_EQ(s.mouseButtons, 0xFF);
     EXPECT_EQ(s.keysHeld, (std::array<uint8_t, 6>{}));
     // Released keys do not come back with the next event.
-    SendMacroEvent(state, mouse, 0x05, 1);
+    SendMacroEvent(state.device, mouse, 0x05, 1);
     EXPECT_EQ(SentHex().back(), "07 15 05 00 00 00 00 00");
 }
 

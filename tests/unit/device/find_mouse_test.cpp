@@ -138,7 +138,7 @@ TEST(FindMouse, SearchingAgainReplacesTheHandles) {
     mouse.Unplug();
     mouse.PlugIn();
     ASSERT_TRUE(FindMouse(state, mouse));
-    SendExitNotice(state, mouse);
+    SendExitNotice(state.device, mouse);
     EXPECT_EQ(mouse.State().exitNotices, 1); // the new handle works
 }
 

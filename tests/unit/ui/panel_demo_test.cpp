@@ -9,6 +9,7 @@
 
 #include "QtTestApp.h"
 #include "TempDir.h"
+#include "device/Protocol.h"
 #include "device/ApplyProfile.h"
 #include "device/DeviceDiscovery.h"
 #include "device/hid/SimulatedMouse.h"
@@ -52,11 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{{}, "unknown report"}));
 
 TEST(ButtonFunctionOfDeviceCode, MapsBackToTheProfileCodes) {
-    EXPECT_EQ(ButtonFunctionOfDeviceCode(0), 0);
-    EXPECT_EQ(ButtonFunctionOfDeviceCode(6), 6);
-    EXPECT_EQ(ButtonFunctionOfDeviceCode(7), 11);
-    EXPECT_EQ(ButtonFunctionOfDeviceCode(13), 17);
-    EXPECT_EQ(ButtonFunctionOfDeviceCode(14), 0);
+    EXPECT_EQ(protocol::ButtonFunctionOfDeviceFunction(0), 0);
+    EXPECT_EQ(protocol::ButtonFunctionOfDeviceFunction(6), 6);
+    EXPECT_EQ(protocol::ButtonFunctionOfDeviceFunction(7), 11);
+    EXPECT_EQ(protocol::ButtonFunctionOfDeviceFunction(13), 17);
+    EXPECT_EQ(protocol::ButtonFunctionOfDeviceFunction(14), 0);
 }
 
 // A panel over a simulated mouse that has been sent factory profile 1.

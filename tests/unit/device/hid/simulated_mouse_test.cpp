@@ -18,7 +18,7 @@ protected:
         return n < 0 ? "failed" : Hex({buf.begin(), buf.begin() + n});
     }
     void SetButton(int slot, int32_t function) {
-        SendCommand(state, mouse, ButtonCommand(slot, DeviceFunctionCode(function)));
+        SendCommand(state.device, mouse, ButtonCommand(slot, DeviceFunctionCode(function)));
     }
 };
 
@@ -38,7 +38,7 @@ class SimulatedButtonTest : public SimulatedMouseTest,
 TEST_P(SimulatedButtonTest, ReportsLikeTheFirmware) {
     const auto& c = GetParam();
     SetButton(0, c.function);
-    SendCommand(state, mouse, DpiStageCommand(0, c.stage, 1, c.stageMask));
+    SendCommand(state.device, mouse, DpiStageCommand(0, c.stage, 1, c.stageMask));
     mouse.PressButton(1);
     mouse.ReleaseButton(1);
     mouse.InjectInputReport({0x06, 0x00}); // marks the end of what the button sent
@@ -112,7 +112,7 @@ TEST_F(SimulatedMouseTest, UnplugEndsHandlesAndNotifiesEveryCollection) {
         cv.notify_all();
     });
     mouse.Unplug();
-    SendExitNotice(state, mouse);
+    SendExitNotice(state.device, mouse);
     EXPECT_TRUE(mouse.Reports().empty()) << "a handle of the unplugged mouse is dead";
     mouse.PlugIn();
     std::unique_lock lock(m);
@@ -128,9 +128,9 @@ TEST_F(SimulatedMouseTest, DecodedTextShowsTheAppliedProfile) {
     state.profile = FactoryProfile1();
     state.profile.LED_STATUS = 1;
     for (int i = 0; i < kButtonSlots; ++i)
-        SendCommand(state, mouse, ButtonCommand(i, DeviceFunctionCode(state.profile.K[i])));
-    SendCommand(state, mouse, LedCommand(1));
-    SendCommand(state, mouse, FireTimeCommand(50));
+        SendCommand(state.device, mouse, ButtonCommand(i, DeviceFunctionCode(state.profile.K[i])));
+    SendCommand(state.device, mouse, LedCommand(1));
+    SendCommand(state.device, mouse, FireTimeCommand(50));
     const std::string text = mouse.DecodedText();
     EXPECT_NE(text.find("button functions: 1=1 2=2 3=3 4=4 5=5 6=6"), std::string::npos) << text;
     EXPECT_NE(text.find("led mode: 3"), std::string::npos) << text;

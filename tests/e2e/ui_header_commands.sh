@@ -74,9 +74,10 @@ for i in range(count):
     print(values.get(str(i), ""))
 EOF
 }
-# Every file of the work folder with its checksum, but the testbed's own.
+# Every file of the work folder with its checksum, but the testbed's own
+# and the test's pictures.
 files_state() {
-  (cd "$work" && find . -type f ! -name 'reports*' ! -name vornel.out -print0 | sort -z |
+  (cd "$work" && find . -type f ! -name 'reports*' ! -name vornel.out ! -name '*.png' -print0 | sort -z |
      xargs -0 md5sum)
 }
 # dialog NAME: waits for the file dialog titled NAME and gives it the keyboard.
@@ -230,6 +231,7 @@ files)
 
   # Import a file without FIRE_TIME: slot 3 gets Volume up.
   grep -v '^FIRE_TIME=' "$work/mine/profile.ini" | sed 's/^K3=.*/K3=24/' > "$work/mine/other.ini"
+  before=$(files_state)
   pointer_away
   read -r x y w h < <(ui_entry 28)
   ui_origin

@@ -20,13 +20,7 @@ ui_need_display "$@"
 mkdir -p "$shots"
 
 trap ui_cleanup_vornel EXIT
-fail() {
-  echo "FAIL: $*"
-  import -window root "$shots/lists-$scenario-failed.png" 2>/dev/null || true
-  [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
-  [ -s "$work/vornel.out" ] && { echo "program output:"; cat "$work/vornel.out"; }
-  exit 1
-}
+fail() { ui_testbed_fail "lists-$scenario-failed" "$@"; }
 
 # The shipped files, in English; profile 1 has the factory functions.
 ui_start_vornel "$run_dir" "$helper" 1

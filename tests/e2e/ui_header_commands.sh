@@ -20,13 +20,7 @@ ui_need_display "$@"
 mkdir -p "$shots"
 
 trap ui_cleanup_vornel EXIT
-fail() {
-  echo "FAIL: $*"
-  import -window root "$shots/header-$scenario-failed.png" 2>/dev/null || true
-  [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
-  [ -s "$work/vornel.out" ] && { echo "program output:"; cat "$work/vornel.out"; }
-  exit 1
-}
+fail() { ui_testbed_fail "header-$scenario-failed" "$@"; }
 
 # The pointer off the window, so that no entry is lit.
 pointer_away() { xdotool mousemove 1590 890; sleep 0.4; }
@@ -41,20 +35,6 @@ differing() {
   local n
   n=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
   echo "${n%% *}"
-}
-# profile FILE SECTION: the 22 profile keys of a section, one "KEY=value" a line, as written.
-profile() {
-  python3 - "$@" <<'EOF'
-import sys
-path, want = sys.argv[1], sys.argv[2].upper()
-section = None
-for line in open(path, encoding="utf-8-sig"):
-    line = line.strip()
-    if line.startswith("["):
-        section = line[1:line.index("]")].upper()
-    elif section == want and "=" in line:
-        print(line)
-EOF
 }
 # library FILE: the macros a library file holds: its count, then one line each.
 library() {
@@ -202,7 +182,7 @@ files)
   [ -f "$work/mine/profile.ini" ] || fail "no profile.ini: $(ls "$work/mine")"
   [ "$(head -n 1 "$work/mine/profile.ini")" = "[Config7]" ] || fail "the file does not start with [Config7]"
   [ "$(grep -c . "$work/mine/profile.ini")" = 23 ] || fail "not 22 keys"
-  [ "$(profile "$work/mine/profile.ini" Config7)" = "$(profile "$work/config.ini" Config1)" ] ||
+  [ "$(ui_section "$work/mine/profile.ini" Config7)" = "$(ui_section "$work/config.ini" Config1)" ] ||
     fail "the export is not profile 1"
   first=$(cat "$work/mine/profile.ini")
 
@@ -252,7 +232,7 @@ files)
   printf 'FIRE_TIME=0\n' >> "$work/mine/other.ini"
   ui_same_reports "$(ui_expected_reports Config7 "$work/mine/other.ini")" "$(tail -n 13 "$reports")" ||
     fail "apply did not send the imported profile"
-  [ "$(profile "$work/config.ini" Config1 | sort)" = "$(profile "$work/mine/other.ini" Config7 | sort)" ] ||
+  [ "$(ui_section "$work/config.ini" Config1 | sort)" = "$(ui_section "$work/mine/other.ini" Config7 | sort)" ] ||
     fail "apply did not save the imported profile as profile 1"
   echo "export, export after one change, cancelled dialogs, import without FIRE_TIME and apply: as expected"
   ;;

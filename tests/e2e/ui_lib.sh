@@ -85,13 +85,21 @@ ui_launch_vornel() {
     -- "$work/vornel" > "$work/vornel.out" 2>&1 &
   tb=$!
   ui_wait_testbed_reports 13
-  wid=""
-  for _ in $(seq 1 100); do
-    wid=$(xdotool search --onlyvisible --name '^Vornel$' 2>/dev/null | head -n 1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "the main window did not appear"
+  ui_window_at Vornel
+  wid=$WINDOW
+}
+
+# ui_testbed_fail SHOT MESSAGE: says what failed, photographs the screen as
+# SHOT.png in $shots, shows the reports and the program's output, and ends
+# the test.
+ui_testbed_fail() {
+  local shot=$1
+  shift
+  echo "FAIL: $*"
+  import -window root "$shots/$shot.png" 2>/dev/null || true
+  [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
+  [ -s "$work/vornel.out" ] && { echo "program output:"; cat "$work/vornel.out"; }
+  exit 1
 }
 
 # ui_use_layout VER_SEL: later clicks use the main layout of that language.
@@ -130,10 +138,10 @@ ui_wait_testbed_reports() {
 }
 
 # ui_window_at NAME: sets X, Y, WIDTH, HEIGHT and WINDOW of the visible
-# window titled NAME; fails after 5 s.
+# window titled NAME; fails after 10 s.
 ui_window_at() {
   local id=""
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 100); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break
     sleep 0.1
@@ -239,11 +247,14 @@ sys.exit(1)
 EOF
 }
 
-# ui_ini FILE SECTION KEY: the value of a key (first match, names without case).
-ui_ini() {
+# ui_section FILE SECTION [KEY]: the entries of a section as written, one
+# "key=value" a line (names without case); with KEY only the first value of
+# that key.
+ui_section() {
   python3 - "$@" <<'EOF'
 import sys
-path, want_section, want_key = sys.argv[1], sys.argv[2].upper(), sys.argv[3].upper()
+path, want_section = sys.argv[1], sys.argv[2].upper()
+want_key = sys.argv[3].upper() if len(sys.argv) > 3 else None
 section = None
 for line in open(path, encoding="utf-8-sig"):
     line = line.strip()
@@ -251,11 +262,16 @@ for line in open(path, encoding="utf-8-sig"):
         section = line[1:line.index("]")].upper()
     elif section == want_section and "=" in line:
         key, value = line.split("=", 1)
-        if key.strip().upper() == want_key:
+        if want_key is None:
+            print(line)
+        elif key.strip().upper() == want_key:
             print(value.strip())
             break
 EOF
 }
+
+# ui_ini FILE SECTION KEY: the value of a key (first match, names without case).
+ui_ini() { ui_section "$1" "$2" "$3"; }
 
 # ui_same_profile FILE A B: the profile keys of sections A and B agree;
 # prints the first key that differs.

@@ -55,6 +55,7 @@ int CQOR_ZIrudaApp::Run() {
     ctx.menus = &menus;
     ctx.tray = &tray;
     window.Bind(state_, services_.hid.get(), *services_.pointer, ctx.fonts);
+    window.UseProgramServices(*services_.prompts, &menus, [&ctx] { ExitDriver(ctx); });
     // However Run ends, the worker threads and the device notices end first:
     // they use the state, the services and the window.
     struct StopWorkers {

@@ -10,9 +10,13 @@
 #include <QWindow>
 
 #include "device/LedPreview.h"
+#include "settings/LanguageSwitch.h"
+#include "settings/ProfileFiles.h"
+#include "settings/ResetToDefaults.h"
 #include "state/ProgramState.h"
 #include "ui/ControlColours.h"
 #include "ui/Fonts.h"
+#include "ui/LanguageMenus.h"
 #include "ui/SkinImages.h"
 
 CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
@@ -34,10 +38,19 @@ CQOR_ZIrudaDlg::~CQOR_ZIrudaDlg() {
 void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices* hid, PointerSettings& pointer,
                           const SkinFonts& fonts) {
     state_ = &state;
+    hid_ = hid;
+    pointer_ = &pointer;
     fonts_ = &fonts;
     state.page.vendorSiteAddress = ReadVendorSiteAddress(state.configPath);
     model_ = std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
     lists_ = std::make_unique<FunctionLists>(*this, state, fonts);
+}
+
+void CQOR_ZIrudaDlg::UseProgramServices(Prompts& prompts, LanguageMenus* menus,
+                                        std::function<void()> exitDriver) {
+    prompts_ = &prompts;
+    menus_ = menus;
+    exitDriver_ = std::move(exitDriver);
 }
 
 LedPreviewThread* CQOR_ZIrudaDlg::LedPreview() {
@@ -213,14 +226,54 @@ void CQOR_ZIrudaDlg::CloseFunctionList() {
         lists_->Close();
 }
 
+// --- Profile files, reset and language --------------------------------------------
+
+void CQOR_ZIrudaDlg::ImportProfile() {
+    if (state_ && prompts_ && ::ImportProfile(*state_, *prompts_))
+        Repaint(RepaintArea::Whole);
+}
+
+void CQOR_ZIrudaDlg::ExportProfile() {
+    if (state_ && prompts_ && ::ExportProfile(*state_, *prompts_))
+        Repaint(RepaintArea::Whole);
+}
+
+void CQOR_ZIrudaDlg::ResetToDefaults() {
+    if (!state_ || !prompts_)
+        return;
+    ::ResetToDefaults(*state_, hid_, *pointer_, *prompts_, [this] { RebuildMacroListIfShown(); });
+    Repaint(RepaintArea::Whole);
+}
+
+void CQOR_ZIrudaDlg::SwitchLanguage(int language) {
+    if (!state_ || !prompts_)
+        return;
+    const LayoutReporter reporter{*prompts_, [this] {
+                                      if (exitDriver_)
+                                          exitDriver_();
+                                  }};
+    if (!::SwitchLanguage(*state_, language, reporter))
+        return; // a layout file is missing: the program is ending
+    RebuildMacroListIfShown();
+    if (menus_)
+        LoadLanguageMenus(*menus_, state_->programDir, state_->language);
+    setWindowTitle(QStringLiteral("Vornel"));
+    FollowLanguageInMacroControls();
+    // Captions, function names and the font come with the next paint.
+    Repaint(RepaintArea::Whole);
+}
+
+void CQOR_ZIrudaDlg::RebuildMacroListIfShown() {
+    if (state_->page.CurrentPage() != Page::Advanced)
+        return;
+    RebuildMacroList(); // provided by the macro page
+    Repaint(RepaintArea::Whole);
+}
+
 // --- The advanced page's controls ----------------------------------------------------
 
 void CQOR_ZIrudaDlg::CreateMacroControls() {
     DestroyMacroControls();
-    const SkinState& skin = state_->skin;
-    const QFont& font = fonts_->ForLanguage(state_->language);
-    const ControlRect* rects[] = {&skin.repeatFieldRect, &skin.nameFieldRect, &skin.macroListRect,
-                                  &skin.eventListRect};
     const char* names[] = {"repeatField", "nameField", "macroList", "eventList"};
     for (std::size_t i = 0; i < macroControls_.size(); ++i) {
         QWidget* control = i < 2 ? static_cast<QWidget*>(new QLineEdit(this))
@@ -230,10 +283,23 @@ void CQOR_ZIrudaDlg::CreateMacroControls() {
             edit->setFrame(false);
         if (auto* list = qobject_cast<QListWidget*>(control))
             list->setFrameShape(QFrame::NoFrame);
-        ColourChildControl(*control, font);
-        control->setGeometry(ToQRect(*rects[i]));
-        control->show();
         macroControls_[i] = control;
+    }
+    FollowLanguageInMacroControls();
+    for (QPointer<QWidget>& control : macroControls_)
+        control->show();
+}
+
+void CQOR_ZIrudaDlg::FollowLanguageInMacroControls() {
+    const SkinState& skin = state_->skin;
+    const QFont& font = fonts_->ForLanguage(state_->language);
+    const ControlRect* rects[] = {&skin.repeatFieldRect, &skin.nameFieldRect, &skin.macroListRect,
+                                  &skin.eventListRect};
+    for (std::size_t i = 0; i < macroControls_.size(); ++i) {
+        if (QWidget* control = macroControls_[i]) {
+            ColourChildControl(*control, font);
+            control->setGeometry(ToQRect(*rects[i]));
+        }
     }
 }
 

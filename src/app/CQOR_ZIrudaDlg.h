@@ -15,6 +15,8 @@
 class HidServices;
 class LedPreviewThread;
 class PointerSettings;
+class Prompts;
+struct LanguageMenus;
 struct ProgramState;
 struct SkinFonts;
 
@@ -33,6 +35,13 @@ public:
     // paint, so they may be created later. Call once, before showing.
     void Bind(ProgramState& state, HidServices* hid, PointerSettings& pointer,
               const SkinFonts& fonts);
+
+    // What the header's language, reset, import and export entries need
+    // besides the state: the prompts (file dialogs, the loaders' messages),
+    // the menus a language switch reloads (may be null) and the program's
+    // one orderly end, for a layout file of the new language that is
+    // missing. Without them those entries do nothing.
+    void UseProgramServices(Prompts& prompts, LanguageMenus* menus, std::function<void()> exitDriver);
 
     // The LED preview animation the colour page starts. Without one the
     // window runs its own.
@@ -77,11 +86,27 @@ private:
     void DestroyMacroControls() override;
     void OpenFunctionList(int slot) override;
     void CloseFunctionList() override;
+    void ImportProfile() override;
+    void ExportProfile() override;
+    void ResetToDefaults() override;
+    void SwitchLanguage(int language) override;
+
+    // The macro list follows a library loaded by a reset or a language
+    // switch while the advanced page is shown; otherwise entering the page
+    // rebuilds it.
+    void RebuildMacroListIfShown();
+    // The macro page's controls take the font and places of the language.
+    void FollowLanguageInMacroControls();
 
     void AfterPageChange(Page before);
 
     ProgramState* state_ = nullptr;
+    HidServices* hid_ = nullptr;
+    PointerSettings* pointer_ = nullptr;
     const SkinFonts* fonts_ = nullptr;
+    Prompts* prompts_ = nullptr;
+    LanguageMenus* menus_ = nullptr;
+    std::function<void()> exitDriver_;
     std::unique_ptr<PointerModel> model_;
     std::unique_ptr<FunctionLists> lists_;
     LedPreviewThread* LedPreview();

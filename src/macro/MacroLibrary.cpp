@@ -164,9 +164,13 @@ bool SaveMacroLibrary(const MacroTables& tables, const std::string& path) {
     return SaveMacroRecords(path, std::span(tables.userMacros()).first(tables.userMacroCount()));
 }
 
-void LoadStartupMacros(ProgramState& state, Prompts& prompts) {
+void LoadUserMacroLibrary(ProgramState& state, Prompts& prompts) {
     state.macroLibraryPath = MacroLibraryPathFor(state.userDir, state.language);
     LoadMacroLibrary(state.macros, state.macroLibraryPath, prompts);
+}
+
+void LoadStartupMacros(ProgramState& state, Prompts& prompts) {
+    LoadUserMacroLibrary(state, prompts);
     LoadConstantMacros(state.macros, state.programDir + "/constMacro.dat", prompts);
 }
 

@@ -62,8 +62,10 @@ bool SaveMacroLibrary(const MacroTables& tables, const std::string& path);
 // Writes any list of records the same way (the data generator uses it).
 bool SaveMacroRecords(const std::string& path, std::span<const MacroRecord> records);
 
-// Start-up: chooses the user library of the language (the one place that
-// sets macroLibraryPath), loads it and the constant macros.
+// Makes the user library of state.language the library file (the one place
+// that sets macroLibraryPath) and loads it; edits not yet saved are lost.
+void LoadUserMacroLibrary(ProgramState& state, Prompts& prompts);
+// Start-up: the user library of the language and the constant macros.
 void LoadStartupMacros(ProgramState& state, Prompts& prompts);
 // Puts the event editor on the last event line of the current macro.
 void PutEditorOnLastLine(MacroTables& tables);

@@ -1,11 +1,31 @@
 #pragma once
+#include <optional>
 #include <string>
 
-// Messages and questions put to the user. The real one shows message boxes;
-// tests answer with a double that records what was asked.
+// What a file dialog offers the user.
+struct FileDialogOptions {
+    std::string filter;        // a name with its patterns in brackets: "All Files(*.ini)"
+    std::string defaultSuffix; // added to a typed name without one; empty: nothing added
+    std::string startDir;      // the folder shown first
+};
+
+// Messages, questions and file choices put to the user. The real one shows
+// message boxes and the desktop's file dialogs; tests answer with a double
+// that records what was asked.
 class Prompts {
 public:
     virtual ~Prompts() = default;
     // A message box with one OK button; returns when the user has closed it.
     virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
+
+    // The file the user chose to read, or nothing when he cancelled. Prompts
+    // that cannot show file dialogs answer as if he had cancelled.
+    virtual std::optional<std::string> ChooseFileToOpen(const FileDialogOptions&) {
+        return std::nullopt;
+    }
+    // The file the user chose to write; when it exists he has agreed to
+    // replace it. Nothing when he cancelled.
+    virtual std::optional<std::string> ChooseFileToSave(const FileDialogOptions&) {
+        return std::nullopt;
+    }
 };

@@ -19,76 +19,22 @@ scenario=$1 run_dir=$2 helper=$3 shots=$4
 ui_need_display "$@"
 mkdir -p "$shots"
 
-work=$(mktemp -d)
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-tb=""
-cleanup() {
-  if [ -s "$work/reports.pid" ]; then kill "$(cat "$work/reports.pid")" 2>/dev/null || true; fi
-  [ -n "$tb" ] && wait "$tb" 2>/dev/null || true
-  rm -rf "$work" "$runtime"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  import -window root "$shots/lists-$scenario-failed.png" 2>/dev/null || true
-  [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
-  [ -s "$work/vornel.out" ] && { echo "program output:"; cat "$work/vornel.out"; }
-  exit 1
-}
+trap ui_cleanup_vornel EXIT
+fail() { ui_testbed_fail "lists-$scenario-failed" "$@"; }
 
 # The shipped files, in English; profile 1 has the factory functions.
-cp "$run_dir/vornel" "$work/"
-cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
-sed "s/^VER_SEL=.*/VER_SEL=1/" "$run_dir/config.ini" > "$work/config.ini"
-layout="$work/skins/INI_EN/skin_main_en.ini"
-mkfifo "$work/control"
-XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" --control "$work/control" \
-  -- "$work/vornel" > "$work/vornel.out" 2>&1 &
-tb=$!
-
-count() { [ -f "$work/reports" ] && wc -l < "$work/reports" || echo 0; }
-# Waits until N reports have come, then a while longer for any extra one.
-wait_reports() {
-  for _ in $(seq 1 300); do [ "$(count)" -ge "$1" ] && break; sleep 0.05; done
-  sleep 0.5
-  [ "$(count)" -eq "$1" ] || fail "expected $1 reports, got $(count)"
-}
+ui_start_vornel "$run_dir" "$helper" 1
 press() { echo "press $1" > "$work/control"; echo "release $1" > "$work/control"; }
-
-wait_reports 13
-wid=$(xdotool search --onlyvisible --name '^Vornel$' | head -n 1)
-[ -n "$wid" ] || fail "the main window did not appear"
 
 # Rows of the lists, from their masks: ten in the list, twelve in a sub-list.
 row=$(( $(identify -format '%h' "$work/skins/menu_mask.jpg") / 10 ))
 list_width=$(identify -format '%w' "$work/skins/menu_mask.jpg")
 sub_row=$(( $(identify -format '%h' "$work/skins/advanced menu_mask.jpg") / 12 ))
 
-# window_at NAME: sets X, Y of the visible window titled NAME; fails after 5 s.
-window_at() {
-  local id=""
-  for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || fail "no window $1"
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-}
-# gone NAME: no visible window titled NAME (after a short wait).
-gone() {
-  for _ in $(seq 1 20); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
 # open_list SLOT: a click on the slot's area; the list opens under it.
 open_list() {
   ui_click_entry $((25 + $1))
-  window_at MainMenuDlg
+  ui_window_at MainMenuDlg
   lx=$X ly=$Y
   local x y w h
   read -r x y w h < <(ui_entry $((25 + $1)))
@@ -104,7 +50,7 @@ click_row() { hover_row "$1"; xdotool click 1; sleep 0.3; }
 # open_sub CATEGORY ROWS_DOWN: the sub-list opens beside the category row.
 open_sub() {
   hover_row "$1"
-  window_at SubMenuDlg
+  ui_window_at SubMenuDlg
   sx=$X sy=$Y
   [ "$sx,$sy" = "$((lx + list_width)),$((ly + $2 * row))" ] ||
     fail "sub-list of row $1 at $sx,$sy (list at $lx,$ly)"
@@ -117,9 +63,9 @@ click_item() {
 }
 apply() {
   local before
-  before=$(count)
+  before=$(ui_testbed_report_count)
   ui_click_entry 3
-  wait_reports $((before + 13))
+  ui_wait_testbed_reports $((before + 13))
   ui_same_reports "$(ui_expected_reports Config1)" "$(tail -n 13 "$work/reports")" ||
     fail "the reports do not carry profile 1"
 }
@@ -129,12 +75,12 @@ media)
   open_list 2
   open_sub 8 -2            # ten media keys, the last level with the row
   click_item 4             # Volume up
-  gone MainMenuDlg && gone SubMenuDlg || fail "the lists stayed open after a choice"
+  ui_gone MainMenuDlg && ui_gone SubMenuDlg || fail "the lists stayed open after a choice"
   apply
   [ "$(ui_ini "$work/config.ini" Config1 K2)" = 24 ] || fail "K2 is not 24"
   grep -qx '07 10 03 00 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 3 did not get function 0"
   press 3
-  wait_reports 27
+  ui_wait_testbed_reports 27
   [ "$(tail -n 1 "$work/reports")" = "07 17 00 E9 00 00 00 00" ] || fail "no Volume up report"
   echo "slot 2 bound to Volume up from the sub-list: device function 0 applied, a press sends the key"
   ;;
@@ -146,7 +92,7 @@ macro)
   open_list 3
   open_sub 9 $((9 - macros)) # the user macros, the last level with the row
   click_item 2               # user macro 2: Rapid Click x10
-  gone MainMenuDlg && gone SubMenuDlg || fail "the lists stayed open after a choice"
+  ui_gone MainMenuDlg && ui_gone SubMenuDlg || fail "the lists stayed open after a choice"
   sleep 0.3
   import -window "$wid" -crop "${w}x$h+$x+$y" +repage "$work/slot-after.png"
   # The slot now shows the macro's name instead of "Forward".
@@ -156,7 +102,7 @@ macro)
   [ "$(ui_ini "$work/config.ini" Config1 K3)" = 42 ] || fail "K3 is not 42"
   grep -qx '07 10 05 00 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 5 did not get function 0"
   press 5
-  wait_reports $((26 + 40))
+  ui_wait_testbed_reports $((26 + 40))
   pass=$'07 16 00 FE 00 00 00 00\n07 16 00 FF 00 00 00 00\n07 16 00 FF 00 00 00 00\n07 15 00 00 00 00 00 00'
   expected=$(for _ in $(seq 1 10); do echo "$pass"; done)
   [ "$(tail -n 40 "$work/reports")" = "$expected" ] || fail "the macro's reports did not go out"
@@ -165,15 +111,15 @@ macro)
 rows)
   open_list 1
   click_row 8                              # a category row: stays open
-  window_at MainMenuDlg
+  ui_window_at MainMenuDlg
   xdotool mousemove $((lx + 20)) $((ly + 10 * row)) # the closing line
   sleep 0.3
   xdotool click 1
   sleep 0.3
-  window_at MainMenuDlg
-  gone SubMenuDlg || fail "the sub-list stayed open off its category row"
+  ui_window_at MainMenuDlg
+  ui_gone SubMenuDlg || fail "the sub-list stayed open off its category row"
   click_row 4                              # Back
-  gone MainMenuDlg || fail "the list stayed open after a choice"
+  ui_gone MainMenuDlg || fail "the list stayed open after a choice"
   [ "$(ui_ini "$work/config.ini" Config1 K1)" = 2 ] || fail "the choice was saved before apply"
   apply
   [ "$(ui_ini "$work/config.ini" Config1 K1)" = 4 ] || fail "K1 is not 4"
@@ -191,7 +137,7 @@ warning)
   }
   show_warning() {
     ui_click_entry 25
-    window_at WarningDlg
+    ui_window_at WarningDlg
     dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
     local x y w h
     read -r x y w h < <(ui_entry 25)
@@ -202,27 +148,27 @@ warning)
   }
   show_warning
   xdotool key Escape
-  gone WarningDlg || fail "Escape did not end the warning"
-  gone MainMenuDlg || fail "Escape opened the list"
+  ui_gone WarningDlg || fail "Escape did not end the warning"
+  ui_gone MainMenuDlg || fail "Escape opened the list"
   show_warning
   area_click 2                             # the caption: nothing
   xdotool mousemove $((dx + 40)) $((dy + 40)) # inside the dialog, outside its areas: nothing
   sleep 0.3
   xdotool click 1
   sleep 0.3
-  window_at WarningDlg
+  ui_window_at WarningDlg
   area_click 1                             # cancel
-  gone WarningDlg || fail "cancel did not end the warning"
-  gone MainMenuDlg || fail "cancel opened the list"
+  ui_gone WarningDlg || fail "cancel did not end the warning"
+  ui_gone MainMenuDlg || fail "cancel opened the list"
   show_warning
   area_click 0                             # proceed
-  gone WarningDlg || fail "proceed did not end the warning"
-  window_at MainMenuDlg
+  ui_gone WarningDlg || fail "proceed did not end the warning"
+  ui_window_at MainMenuDlg
   ui_click_entry 25                        # closes the list and asks again
-  window_at WarningDlg
+  ui_window_at WarningDlg
   xdotool key Return
-  gone WarningDlg || fail "Enter did not end the warning"
-  window_at MainMenuDlg
+  ui_gone WarningDlg || fail "Enter did not end the warning"
+  ui_window_at MainMenuDlg
   lx=$X ly=$Y
   click_row 2                              # slot 0 gives its left button to slot 1
   apply
@@ -247,7 +193,7 @@ shots)
   shot function-list.png "$wx" "$wy" "$(max $((wx + mw)) $((sx + list_width)))" \
     "$(max $((wy + mh)) $((ly + 10 * row + 1)))"
   ui_click_entry 25                        # closes the list; slot 0 warns
-  window_at WarningDlg
+  ui_window_at WarningDlg
   dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
   read -r x y w h < <(layout="$work/skins/INI_EN/LBWarning_en.ini" ui_entry 0)
   xdotool mousemove $((dx + x + w / 2)) $((dy + y + h / 2))
@@ -262,10 +208,6 @@ shots)
   ;;
 esac
 
-kill -TERM "$(cat "$work/reports.pid")"
-set +e
-wait "$tb"
-rc=$?
-set -e
-tb=""
+rc=0
+ui_end_vornel || rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"

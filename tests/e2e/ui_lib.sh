@@ -1,6 +1,7 @@
 # Helpers of the main-window end-to-end tests; sourced, not run.
-# They drive the real vornel-demo (simulated mouse and its panel) under Xvfb
-# with xdotool, at positions read from the layout files of the run folder.
+# They drive the real vornel-demo (simulated mouse and its panel), or the
+# real vornel in a umockdev testbed that carries the mouse, under Xvfb with
+# xdotool, at positions read from the layout files of the run folder.
 
 # Re-runs the calling script under its own Xvfb unless a display is there.
 ui_need_display() {
@@ -48,6 +49,114 @@ ui_stop_demo() {
     wait "$pid" 2>/dev/null || true
   fi
   rm -rf "${work:-}" "${runtime:-}"
+}
+
+# ui_start_vornel RUN_DIR TESTBED_HELPER VER_SEL: ui_prepare_vornel, then
+# ui_launch_vornel. The caller defines fail, ends the program with
+# ui_end_vornel and sets ui_cleanup_vornel as its EXIT trap.
+ui_start_vornel() {
+  ui_prepare_vornel "$1" "$3"
+  ui_launch_vornel "$2"
+}
+
+# ui_prepare_vornel RUN_DIR VER_SEL: copies the run folder's program and
+# data to a private folder, $work, with config.ini in language VER_SEL.
+# Sets work, runtime, layout and reports.
+ui_prepare_vornel() {
+  local run_dir=$1 ver_sel=$2
+  work=$(mktemp -d)
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  cp "$run_dir/vornel" "$work/"
+  cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
+  sed "s/^VER_SEL=.*/VER_SEL=$ver_sel/" "$run_dir/config.ini" > "$work/config.ini"
+  ui_use_layout "$ver_sel"
+  reports="$work/reports"
+}
+
+# ui_launch_vornel TESTBED_HELPER: starts the vornel of $work inside the
+# testbed, with the testbed's control FIFO at $work/control, and waits for
+# start-up to send the profile and for the main window. Sets tb and wid;
+# $reports gets one line of hex per feature report the mouse receives.
+ui_launch_vornel() {
+  local helper=$1
+  mkfifo "$work/control"
+  XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$reports" --control "$work/control" \
+    -- "$work/vornel" > "$work/vornel.out" 2>&1 &
+  tb=$!
+  ui_wait_testbed_reports 13
+  ui_window_at Vornel
+  wid=$WINDOW
+}
+
+# ui_testbed_fail SHOT MESSAGE: says what failed, photographs the screen as
+# SHOT.png in $shots, shows the reports and the program's output, and ends
+# the test.
+ui_testbed_fail() {
+  local shot=$1
+  shift
+  echo "FAIL: $*"
+  import -window root "$shots/$shot.png" 2>/dev/null || true
+  [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
+  [ -s "$work/vornel.out" ] && { echo "program output:"; cat "$work/vornel.out"; }
+  exit 1
+}
+
+# ui_use_layout VER_SEL: later clicks use the main layout of that language.
+ui_use_layout() {
+  if [ "$1" = 0 ]; then layout="$work/skins/INI_CN/skin_main.ini"
+  else layout="$work/skins/INI_EN/skin_main_en.ini"; fi
+}
+
+# Ends vornel with SIGTERM; returns its exit status.
+ui_end_vornel() {
+  local rc=0
+  kill -TERM "$(cat "$work/reports.pid")" 2>/dev/null || true
+  wait "$tb" || rc=$?
+  tb=""
+  return "$rc"
+}
+
+# For the EXIT trap: ends a vornel still running and removes its folders.
+ui_cleanup_vornel() {
+  if [ -n "${tb:-}" ]; then
+    [ -s "$work/reports.pid" ] && kill "$(cat "$work/reports.pid")" 2>/dev/null
+    wait "$tb" 2>/dev/null
+  fi
+  rm -rf "${work:-}" "${runtime:-}"
+}
+
+# Number of reports the mouse in the testbed has received.
+ui_testbed_report_count() { [ -f "$reports" ] && wc -l < "$reports" || echo 0; }
+
+# Waits until N reports have come, then a while longer for any extra one;
+# exactly N must have come.
+ui_wait_testbed_reports() {
+  for _ in $(seq 1 300); do [ "$(ui_testbed_report_count)" -ge "$1" ] && break; sleep 0.05; done
+  sleep 0.5
+  [ "$(ui_testbed_report_count)" -eq "$1" ] || fail "expected $1 reports, got $(ui_testbed_report_count)"
+}
+
+# ui_window_at NAME: sets X, Y, WIDTH, HEIGHT and WINDOW of the visible
+# window titled NAME; fails after 10 s.
+ui_window_at() {
+  local id=""
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window $1"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+}
+
+# ui_gone NAME: no visible window titled NAME (after a short wait).
+ui_gone() {
+  for _ in $(seq 1 20); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Number of feature reports the mouse has received.
@@ -138,11 +247,14 @@ sys.exit(1)
 EOF
 }
 
-# ui_ini FILE SECTION KEY: the value of a key (first match, names without case).
-ui_ini() {
+# ui_section FILE SECTION [KEY]: the entries of a section as written, one
+# "key=value" a line (names without case); with KEY only the first value of
+# that key.
+ui_section() {
   python3 - "$@" <<'EOF'
 import sys
-path, want_section, want_key = sys.argv[1], sys.argv[2].upper(), sys.argv[3].upper()
+path, want_section = sys.argv[1], sys.argv[2].upper()
+want_key = sys.argv[3].upper() if len(sys.argv) > 3 else None
 section = None
 for line in open(path, encoding="utf-8-sig"):
     line = line.strip()
@@ -150,11 +262,16 @@ for line in open(path, encoding="utf-8-sig"):
         section = line[1:line.index("]")].upper()
     elif section == want_section and "=" in line:
         key, value = line.split("=", 1)
-        if key.strip().upper() == want_key:
+        if want_key is None:
+            print(line)
+        elif key.strip().upper() == want_key:
             print(value.strip())
             break
 EOF
 }
+
+# ui_ini FILE SECTION KEY: the value of a key (first match, names without case).
+ui_ini() { ui_section "$1" "$2" "$3"; }
 
 # ui_same_profile FILE A B: the profile keys of sections A and B agree;
 # prints the first key that differs.
@@ -180,10 +297,10 @@ for k in keys:
 EOF
 }
 
-# The thirteen reports (first five bytes) that applying profile section
-# SECTION of config.ini must send.
+# ui_expected_reports SECTION [FILE]: the thirteen reports (first five
+# bytes) that applying profile section SECTION of FILE (config.ini) must send.
 ui_expected_reports() {
-  python3 - "$work/config.ini" "$1" <<'EOF'
+  python3 - "${2:-$work/config.ini}" "$1" <<'EOF'
 import sys
 path, want = sys.argv[1], sys.argv[2].upper()
 values, section = {}, None

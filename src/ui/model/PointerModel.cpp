@@ -4,29 +4,10 @@
 #include <cctype>
 
 #include "device/ApplyProfile.h"
-#include "device/hid/HidServices.h"
 #include "settings/IniStore.h"
 #include "settings/ProfileSettings.h"
 #include "settings/SettingsFile.h"
 #include "state/ProgramState.h"
-
-namespace {
-
-// Stands in for the mouse's link when there is none: nothing opens, nothing
-// is sent, so apply still writes the settings file and the desktop settings.
-class NoMouseLink final : public HidServices {
-public:
-    std::vector<std::optional<HidInterface>> EnumerateInterfaces() override { return {}; }
-    HidHandle Open(const std::string&, HidAccess) override { return kNoHandle; }
-    void Close(HidHandle) override {}
-    bool SendFeatureReport(HidHandle, std::span<const uint8_t>) override { return false; }
-    int ReadInputReport(HidHandle, std::span<uint8_t>) override { return -1; }
-    void CancelReads() override {}
-    void SetNoticeHandler(HidNoticeHandler) override {}
-    void RegisterForNotices() override {}
-};
-
-} // namespace
 
 int32_t HitEntry(std::span<const LayoutEntry> table, int32_t last, int64_t px, int64_t py) {
     const int64_t end = std::min<int64_t>(int64_t{last} + 1, static_cast<int64_t>(table.size()));
@@ -270,8 +251,7 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
         actions_.HideToTray();
         actions_.Repaint(RepaintArea::Whole);
     } else if (h == MainEntry::Apply) {
-        NoMouseLink none;
-        ApplyProfile(state_, hid_ ? *hid_ : none, pointer_);
+        ApplyProfile(state_, hid_, pointer_);
         actions_.Repaint(RepaintArea::Whole);
     } else if (h >= MainEntry::FirstProfileTab && h <= MainEntry::LastProfileTab) {
         SelectProfile(state_, h - MainEntry::FirstProfileTab + 1);

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "TempDir.h" // tests/support
+#include "settings/SettingsFile.h"
+#include "state/ProgramState.h"
 
 inline void WriteBytes(const std::string& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -49,4 +51,35 @@ inline std::string WideText(const std::string& utf8, int unitBytes, bool bigEndi
 
 inline std::string Utf16LeWithBom(const std::string& utf8) {
     return WideText(utf8, 2, false, true);
+}
+
+// Every field as "KEY=value" lines in the write order, for whole-profile comparisons.
+inline std::string Describe(const ProfileSettings& p) {
+    std::string s;
+    for (const auto& e : ProfileEntries(p))
+        s += e.key + "=" + e.value + "\n";
+    return s;
+}
+
+// A profile away from every default and from zero, within the ranges of its fields.
+inline ProfileSettings Sample() {
+    ProfileSettings p;
+    const int32_t k[kButtonSlots] = {3, 1, 41, 14, 22, 33};
+    for (int i = 0; i < kButtonSlots; ++i)
+        p.K[i] = k[i];
+    p.DPI_LEVEL = 2;
+    p.WHEEL_STATUS = 1;
+    p.MACRO_MODE2 = 1;
+    const uint8_t set[kDpiStages] = {0, 7, 11, 3};
+    const uint8_t en[kDpiStages] = {1, 0, 1, 1};
+    for (int j = 0; j < kDpiStages; ++j) {
+        p.DPI_SET[j] = set[j];
+        p.DPI_SET_EN[j] = en[j];
+    }
+    p.LED_STATUS = 3;
+    p.DPI_SPEED = 9;
+    p.WHEEL_SPEED = 7;
+    p.USB_SPEED = 1;
+    p.FIRE_TIME = 300;
+    return p;
 }

@@ -13,37 +13,6 @@
 
 namespace {
 
-// Every field as "KEY=value" lines in the write order, for whole-profile comparisons.
-std::string Describe(const ProfileSettings& p) {
-    std::string s;
-    for (const auto& e : ProfileEntries(p))
-        s += e.key + "=" + e.value + "\n";
-    return s;
-}
-
-// A profile away from every default and from zero, within the ranges of its fields.
-ProfileSettings Sample() {
-    ProfileSettings p;
-    const int32_t k[kButtonSlots] = {3, 1, 41, 14, 22, 33};
-    for (int i = 0; i < kButtonSlots; ++i)
-        p.K[i] = k[i];
-    p.DPI_LEVEL = 2;
-    p.WHEEL_STATUS = 1;
-    p.MACRO_MODE2 = 1;
-    const uint8_t set[kDpiStages] = {0, 7, 11, 3};
-    const uint8_t en[kDpiStages] = {1, 0, 1, 1};
-    for (int j = 0; j < kDpiStages; ++j) {
-        p.DPI_SET[j] = set[j];
-        p.DPI_SET_EN[j] = en[j];
-    }
-    p.LED_STATUS = 3;
-    p.DPI_SPEED = 9;
-    p.WHEEL_SPEED = 7;
-    p.USB_SPEED = 1;
-    p.FIRE_TIME = 300;
-    return p;
-}
-
 class SettingsFileTest : public testing::Test {
 protected:
     SettingsFileTest() { SetProgramPaths(state, dir.path().string()); }
@@ -342,10 +311,8 @@ TEST_F(ShippedConfigTest, FactoryProfilesAreDistinctAndInRange) {
         EXPECT_LE(p.WHEEL_SPEED, 9);
         EXPECT_LE(p.USB_SPEED, 3);
         EXPECT_TRUE(p.FIRE_TIME >= 0 && p.FIRE_TIME <= 300);
-        if (n <= 5) {
-            EXPECT_EQ(std::count(seen.begin(), seen.end(), Describe(p)), 0) << "same as another profile";
-            seen.push_back(Describe(p));
-        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), Describe(p)), 0) << "same as another profile";
+        seen.push_back(Describe(p));
     }
 }
 
@@ -353,8 +320,9 @@ TEST_F(ShippedConfigTest, UserProfilesStartAtTheirFactoryValues) {
     EXPECT_EQ(ReadProfileNumber(file), 1);
     EXPECT_EQ(ReadLanguage(file), 1);
     EXPECT_EQ(Describe(Load(1, false)), Describe(FactoryProfile1()));
+    // Profile 5 of the shipped language, English.
     for (int n = 2; n <= 5; ++n)
-        EXPECT_EQ(Describe(Load(n, false)), Describe(Load(n, true))) << "Config" << n;
+        EXPECT_EQ(Describe(Load(n, false)), Describe(Load(n, true, 1))) << "Config" << n;
     const std::string text = ReadBytes(file);
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c < 0x7F; }));

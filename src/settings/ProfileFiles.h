@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/Prompts.h"
+
+struct ProgramState;
+
+// Profile files of the user's choosing: INI text whose section "Config7"
+// holds one profile, written and read like a profile section of the
+// settings file. Nothing else in such a file is read, and an export keeps
+// every other line of it.
+inline constexpr int kTransferProfileNumber = 7;
+
+// The dialogs of both: INI files, starting in the folder of the user's
+// settings; when saving, a typed name without a suffix gets ".ini".
+FileDialogOptions ProfileFileDialog(const ProgramState& state, bool saving);
+
+// Asks for a file and writes the active profile (as held in memory) into
+// its section "Config7". Returns false when the user cancelled: then
+// nothing was written.
+bool ExportProfile(const ProgramState& state, Prompts& prompts);
+// Asks for a file and makes its section "Config7" the active profile in
+// memory; keys it lacks read as 0. Nothing is saved or sent, the profile
+// number stays. Returns false when the user cancelled: nothing changed.
+bool ImportProfile(ProgramState& state, Prompts& prompts);

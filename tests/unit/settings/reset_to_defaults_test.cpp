@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "../device/DeviceTestSupport.h"
+#include "DeviceTestSupport.h"
 #include "RecordingPrompts.h"
 #include "SettingsTestFiles.h"
 #include "device/ApplyProfile.h"

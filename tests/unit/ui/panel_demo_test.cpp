@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{{0x06, 0xF1, 0x02}, "unknown report"},
         ReportCase{{}, "unknown report"}));
 
-TEST(ButtonFunctionOfDeviceCode, MapsBackToTheProfileCodes) {
+TEST(ButtonFunctionOfDeviceFunction, MapsBackToTheProfileCodes) {
     EXPECT_EQ(protocol::ButtonFunctionOfDeviceFunction(0), 0);
     EXPECT_EQ(protocol::ButtonFunctionOfDeviceFunction(6), 6);
     EXPECT_EQ(protocol::ButtonFunctionOfDeviceFunction(7), 11);

@@ -75,3 +75,8 @@ bool IsMouseInterfacePath(const ProgramState& state, std::string_view path) {
                       std::tolower(static_cast<unsigned char>(b));
            });
 }
+
+HidrawTarget MouseHidrawTarget() {
+    return {HidAttributes{kMouseVendorId, kMouseProductId},
+            "no udev rule gives this user access to the mouse: " + std::string(kUdevRuleInstallCommand)};
+}

@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-class HidServices;
+#include "device/hid/HidServices.h"
+
 struct ProgramState;
 
 inline constexpr uint16_t kMouseVendorId = 0x18F8;
@@ -19,6 +20,10 @@ inline constexpr std::string_view kUdevRule =
     R"(SUBSYSTEM=="hidraw", KERNELS=="*:18F8:1286.*", TAG+="uaccess")";
 inline constexpr std::string_view kUdevRuleInstallCommand =
     R"(echo 'SUBSYSTEM=="hidraw", KERNELS=="*:18F8:1286.*", TAG+="uaccess"' | sudo tee /etc/udev/rules.d/70-vornel.rules && sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw)";
+
+// What the hidraw backend serves: the mouse, and the udev rule's install
+// command as the hint when its nodes may not be opened.
+HidrawTarget MouseHidrawTarget();
 
 // Looks for the mouse among the present HID interfaces and opens its input
 // collection for reading and its feature collection for writing. Keeps the

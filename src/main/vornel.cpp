@@ -1,6 +1,6 @@
 #include "app/CQOR_ZIrudaApp.h"
-#include "device/hid/HidServices.h"
+#include "device/DeviceDiscovery.h"
 
 int main(int argc, char** argv) {
-    return RunVornel(argc, argv, CreateHidrawServices());
+    return RunVornel(argc, argv, CreateHidrawServices(MouseHidrawTarget()));
 }

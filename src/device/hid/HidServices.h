@@ -96,5 +96,14 @@ public:
     virtual void RegisterForNotices() = 0;
 };
 
+// What the hidraw backend is told of the device it serves: the one device
+// whose node it may open to read a report descriptor sysfs does not show
+// (no other device's node is ever opened during a search), and the hint
+// added to the log when one of that device's nodes may not be opened.
+struct HidrawTarget {
+    HidAttributes device;
+    std::string accessDeniedHint;
+};
+
 // The real services over the kernel's hidraw nodes, found through libudev.
-std::unique_ptr<HidServices> CreateHidrawServices();
+std::unique_ptr<HidServices> CreateHidrawServices(HidrawTarget target);

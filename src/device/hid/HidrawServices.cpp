@@ -26,7 +26,6 @@
 #include <set>
 #include <thread>
 
-#include "device/DeviceDiscovery.h"
 #include "device/hid/HidId.h"
 #include "device/hid/HidServices.h"
 #include "device/hid/ReportDescriptor.h"
@@ -127,7 +126,8 @@ std::vector<uint8_t> ReadDescriptorFromNode(const char* devnode) {
 
 class HidrawServices final : public HidServices {
 public:
-    HidrawServices() : cancelFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    explicit HidrawServices(HidrawTarget target)
+        : target_(std::move(target)), cancelFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
     ~HidrawServices() override {
         if (monitorThread_.joinable()) {
@@ -312,8 +312,8 @@ private:
                 return;
         }
         std::string message = WithErrno("cannot open " + devnode, error);
-        if (error == EACCES || error == EPERM)
-            message += "; no udev rule gives this user access to the mouse: " + std::string(kUdevRuleInstallCommand);
+        if ((error == EACCES || error == EPERM) && !target_.accessDeniedHint.empty())
+            message += "; " + target_.accessDeniedHint;
         LogWarning(LogTopic::Device, message);
     }
 
@@ -348,8 +348,8 @@ private:
             auto bytes = ReadDescriptorFromSysfs(udev_device_get_syspath(hid));
             // Only the mouse's own node is ever opened, and only when sysfs
             // does not show its descriptor.
-            if (bytes.empty() && attributes && attributes->vendorId == kMouseVendorId &&
-                attributes->productId == kMouseProductId)
+            if (bytes.empty() && attributes && attributes->vendorId == target_.device.vendorId &&
+                attributes->productId == target_.device.productId)
                 bytes = ReadDescriptorFromNode(devnodeC);
             info.descriptor = ParseReportDescriptor(bytes);
         }
@@ -432,6 +432,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, NodeInfo> nodes_;
     std::map<HidHandle, std::shared_ptr<OpenNode>> handles_;
+    const HidrawTarget target_;
     std::set<std::string> openFailuresLogged_;
     HidHandle nextHandle_ = 1;
     HidNoticeHandler handler_;
@@ -445,6 +446,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<HidServices> CreateHidrawServices() {
-    return std::make_unique<HidrawServices>();
+std::unique_ptr<HidServices> CreateHidrawServices(HidrawTarget target) {
+    return std::make_unique<HidrawServices>(std::move(target));
 }

@@ -8,12 +8,20 @@
 #include <functional>
 #include <memory>
 
+#include "macro/KeyboardKeys.h"
 #include "ui/FunctionLists.h"
 #include "ui/MainWindowPainter.h"
 #include "ui/model/PointerModel.h"
 
+class CEditableListBox;
+class CQorMenu;
 class HidServices;
+class KeyboardCapture;
 class LedPreviewThread;
+class MacroListBox;
+class MacroPage;
+class MacroTextField;
+class Prompts;
 class PointerSettings;
 struct ProgramState;
 struct SkinFonts;
@@ -34,6 +42,21 @@ public:
     void Bind(ProgramState& state, HidServices* hid, PointerSettings& pointer,
               const SkinFonts& fonts);
 
+    // What the macro page works with: message boxes and file dialogs, the
+    // keyboard for recordings, the event list's context menu (may be null).
+    // Without them a recording cannot start and no menu opens.
+    void BindMacroPage(Prompts& prompts, KeyboardCapture& keyboard, CQorMenu* contextMenu);
+
+    // Refills the macro list from the user macros and shows the current
+    // macro. For whoever replaces the user library (language switch, reset,
+    // import); it may be called whether or not the advanced page is shown.
+    void RebuildMacroList() override;
+    // Ends a running recording as its Stop click does and gives the
+    // keyboard back; nothing when none runs. The program's end calls it.
+    void StopRecording();
+    // The macro page's model, once the window is bound.
+    MacroPage* Macros() const { return macroPage_.get(); }
+
     // The LED preview animation the colour page starts. Without one the
     // window runs its own.
     void UseLedPreview(LedPreviewThread* preview) { sharedPreview_ = preview; }
@@ -51,6 +74,7 @@ public:
     // The four controls of the advanced page (repeat field, name field,
     // macro list, event list) while it is shown; null otherwise.
     QWidget* MacroControl(int index) const;
+    CEditableListBox* EventList() const;
     // The page as last composed, for screenshots and tests.
     QImage ComposedPage();
     // The function list and its sub-list, once the window is bound.
@@ -63,6 +87,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // PointerActions
@@ -77,6 +104,20 @@ private:
     void DestroyMacroControls() override;
     void OpenFunctionList(int slot) override;
     void CloseFunctionList() override;
+    void ImportMacros() override;
+    void ExportMacros() override;
+    void AddMacro() override;
+    void DeleteMacro() override;
+    void ToggleRecording() override;
+    void ApplyRepeatCount() override;
+    void ToggleRepeat() override;
+    void ToggleHoldMode() override;
+
+    void ShowMessage(const std::string& text);
+    bool StartKeyCapture();
+    void StopKeyCapture();
+    void OpenEventMenu(const QPoint& globalPos);
+    void RunEventMenuCommand(int32_t commandId);
 
     void AfterPageChange(Page before);
 
@@ -90,6 +131,11 @@ private:
     MainWindowPainter painter_;
     QRegion pendingPaint_;
     std::array<QPointer<QWidget>, 4> macroControls_;
+    std::unique_ptr<MacroPage> macroPage_;
+    Prompts* prompts_ = nullptr;
+    KeyboardCapture* keyboard_ = nullptr;
+    CQorMenu* contextMenu_ = nullptr;
+    CapturedKeys capturedKeys_;
     std::function<void()> onClose_;
 
     // A drag the desktop could not take over (no window manager support):

@@ -234,6 +234,9 @@ bool InitMainWindow(AppContext& ctx) {
 }
 
 void ExitDriver(AppContext& ctx) {
+    // A recording holds the whole keyboard: it is given back before anything else.
+    if (ctx.window)
+        ctx.window->StopRecording();
     RemoveTrayIcon(ctx);
     SendExitNotice(ctx);
     ResetPointerSpeed(ctx);

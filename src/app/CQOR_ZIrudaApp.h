@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
+#include "platform/KeyboardCapture.h"
 #include "state/ProgramState.h"
 
 class HidServices;
-class KeyboardCapture;
 class PointerSettings;
 class ProgramLauncher;
 class Prompts;

@@ -16,113 +16,11 @@
 set -euo pipefail
 scenario=$1 run_dir=$2 helper=$3 shots=$4
 . "$(dirname "$0")/ui_lib.sh"
+. "$(dirname "$0")/testbed_lib.sh"
 ui_need_display "$@"
 mkdir -p "$shots"
-
-work=$(mktemp -d)
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-tb=""
-cleanup() {
-  if [ -s "$work/reports.pid" ]; then kill "$(cat "$work/reports.pid")" 2>/dev/null || true; fi
-  [ -n "$tb" ] && wait "$tb" 2>/dev/null || true
-  rm -rf "$work" "$runtime"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  import -window root "$shots/lists-$scenario-failed.png" 2>/dev/null || true
-  [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
-  [ -s "$work/vornel.out" ] && { echo "program output:"; cat "$work/vornel.out"; }
-  exit 1
-}
-
-# The shipped files, in English; profile 1 has the factory functions.
-cp "$run_dir/vornel" "$work/"
-cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
-sed "s/^VER_SEL=.*/VER_SEL=1/" "$run_dir/config.ini" > "$work/config.ini"
-layout="$work/skins/INI_EN/skin_main_en.ini"
-mkfifo "$work/control"
-XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" --control "$work/control" \
-  -- "$work/vornel" > "$work/vornel.out" 2>&1 &
-tb=$!
-
-count() { [ -f "$work/reports" ] && wc -l < "$work/reports" || echo 0; }
-# Waits until N reports have come, then a while longer for any extra one.
-wait_reports() {
-  for _ in $(seq 1 300); do [ "$(count)" -ge "$1" ] && break; sleep 0.05; done
-  sleep 0.5
-  [ "$(count)" -eq "$1" ] || fail "expected $1 reports, got $(count)"
-}
-press() { echo "press $1" > "$work/control"; echo "release $1" > "$work/control"; }
-
-wait_reports 13
-wid=$(xdotool search --onlyvisible --name '^Vornel$' | head -n 1)
-[ -n "$wid" ] || fail "the main window did not appear"
-
-# Rows of the lists, from their masks: ten in the list, twelve in a sub-list.
-row=$(( $(identify -format '%h' "$work/skins/menu_mask.jpg") / 10 ))
-list_width=$(identify -format '%w' "$work/skins/menu_mask.jpg")
-sub_row=$(( $(identify -format '%h' "$work/skins/advanced menu_mask.jpg") / 12 ))
-
-# window_at NAME: sets X, Y of the visible window titled NAME; fails after 5 s.
-window_at() {
-  local id=""
-  for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || fail "no window $1"
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-}
-# gone NAME: no visible window titled NAME (after a short wait).
-gone() {
-  for _ in $(seq 1 20); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-# open_list SLOT: a click on the slot's area; the list opens under it.
-open_list() {
-  ui_click_entry $((25 + $1))
-  window_at MainMenuDlg
-  lx=$X ly=$Y
-  local x y w h
-  read -r x y w h < <(ui_entry $((25 + $1)))
-  ui_origin
-  [ "$lx,$ly" = "$((wx + x)),$((wy + y + h))" ] || fail "list at $lx,$ly, not under slot $1's area"
-}
-# hover_row ROW: the pointer onto a row of the open list.
-hover_row() {
-  xdotool mousemove $((lx + list_width / 2)) $((ly + ($1 - 1) * row + row / 2))
-  sleep 0.3
-}
-click_row() { hover_row "$1"; xdotool click 1; sleep 0.3; }
-# open_sub CATEGORY ROWS_DOWN: the sub-list opens beside the category row.
-open_sub() {
-  hover_row "$1"
-  window_at SubMenuDlg
-  sx=$X sy=$Y
-  [ "$sx,$sy" = "$((lx + list_width)),$((ly + $2 * row))" ] ||
-    fail "sub-list of row $1 at $sx,$sy (list at $lx,$ly)"
-}
-click_item() {
-  xdotool mousemove $((sx + list_width / 2)) $((sy + ($1 - 1) * sub_row + sub_row / 2))
-  sleep 0.3
-  xdotool click 1
-  sleep 0.3
-}
-apply() {
-  local before
-  before=$(count)
-  ui_click_entry 3
-  wait_reports $((before + 13))
-  ui_same_reports "$(ui_expected_reports Config1)" "$(tail -n 13 "$work/reports")" ||
-    fail "the reports do not carry profile 1"
-}
+fail_name=lists-$scenario
+tb_start "$run_dir" "$helper"
 
 case $scenario in
 media)
@@ -262,10 +160,4 @@ shots)
   ;;
 esac
 
-kill -TERM "$(cat "$work/reports.pid")"
-set +e
-wait "$tb"
-rc=$?
-set -e
-tb=""
-[ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
+tb_end

@@ -10,8 +10,8 @@
 #            button plays exactly the recorded keys with their delays
 #   sigterm  SIGTERM while recording: the program ends in order and the
 #            keyboard is free afterwards; the library file is unchanged
-#   shots    screenshots of the page with a macro and its event list, and of
-#            the event list's context menu
+#   shots    screenshots of the event list's context menu and of the page
+#            while a recording runs
 set -euo pipefail
 scenario=$1 run_dir=$2 helper=$3 probe=$4 shots=$5
 . "$(dirname "$0")/ui_lib.sh"
@@ -164,14 +164,9 @@ shots)
   ui_origin
   mw=$(identify -format '%w' "$work/skins/main_mask.jpg")
   mh=$(identify -format '%h' "$work/skins/main_mask.jpg")
-  # "Type Hello", the last macro, is shown on entering the page; the pointer
-  # rests on the macro list's line of "Save".
-  read -r x y w h < <(layout=$advanced ui_entry 1 MACRODISPLAY)
   read -r ex ey ew eh < <(layout=$advanced ui_entry 2 MACRODISPLAY)
-  xdotool mousemove $((wx + ex + ew / 2)) $((wy + ey + eh + 20))
-  sleep 0.5
-  shot macro-page.png "$wx" "$wy" $((wx + mw)) $((wy + mh))
-  # The context menu on the event list's third line, its first submenus open.
+  # "Type Hello", the last macro, is shown on entering the page. The context
+  # menu on its event list's third line, the first submenus open.
   xdotool mousemove $((wx + ex + 40)) $((wy + ey + 40))
   sleep 0.3
   xdotool click 3
@@ -181,8 +176,16 @@ shots)
   sleep 0.6
   xdotool mousemove $((X + 150)) $((Y + 10))
   sleep 0.6
-  shot macro-menu.png $((wx + ex - 20)) $((wy + ey - 20)) $((wx + ex + ew + 260)) $((wy + ey + eh + 40))
+  shot macro-menu.png $((wx + ex - 24)) $((wy + ey - 80)) $((wx + ex + ew + 250)) $((wy + ey + eh + 40))
   xdotool key Escape Escape Escape
+  sleep 0.3
+  # A recording in progress: the control reads Stop, the typed keys come in.
+  record_button
+  xdotool type --delay 120 "Hi"
+  xdotool mousemove $((wx + mw - 60)) $((wy + mh - 20))
+  sleep 0.5
+  shot macro-recording.png "$wx" "$wy" $((wx + mw)) $((wy + mh))
+  record_button
   echo "screenshots in $shots"
   ;;
 *)

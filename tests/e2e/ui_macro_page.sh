@@ -146,13 +146,7 @@ sigterm)
   record_button
   keyboard_free && fail "the keyboard was free while recording"
   xdotool key a
-  kill -TERM "$(cat "$work/reports.pid")"
-  set +e
-  wait "$tb"
-  rc=$?
-  set -e
-  tb=""
-  [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
+  tb_end
   keyboard_free || fail "the keyboard is still grabbed after the program ended"
   cmp -s "$work/Macro_EN.dat" "$work/library-before" || fail "the library file changed"
   echo "SIGTERM during a recording: orderly end, keyboard free, library unchanged"

@@ -46,10 +46,7 @@ protected:
         state.macroLibraryPath = dir.File("Macro_EN.dat");
         state.language = 1;
         FillGridSkin(state.skin, 200);
-        state.skin.repeatFieldRect = {300, 300, 360, 320};
-        state.skin.nameFieldRect = {300, 330, 420, 350};
-        state.skin.macroListRect = {440, 300, 600, 400};
-        state.skin.eventListRect = {440, 410, 600, 560};
+        PlaceMacroControls(state.skin);
         state.profile = FactoryProfile1();
         const MacroRecord library[] = {NamedMacro("first", 2), NamedMacro("second", 3)};
         StoreUserMacros(state.macros, library);

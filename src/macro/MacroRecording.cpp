@@ -108,6 +108,11 @@ bool MacroPage::RecordKey(int32_t kind, uint32_t virtualKey) {
         return keepAsLast();
     const auto vk = static_cast<uint8_t>(virtualKey);
     const bool press = IsKeyPress(kind);
+    const auto heldEnd = rec.heldKeys.begin() + rec.heldKeyCount;
+    // A key that is still held repeats after another key went up or down
+    // in between; it was never released, so it is no new press either.
+    if (press && std::find(rec.heldKeys.begin(), heldEnd, vk) != heldEnd)
+        return keepAsLast();
     // A key the mouse cannot replay is not recorded (it is still withheld
     // from every program). A press beyond 108, or while nine keys are held,
     // is refused; a refused press's release finds no press and is refused too.
@@ -120,10 +125,8 @@ bool MacroPage::RecordKey(int32_t kind, uint32_t virtualKey) {
         rec.heldKeys[static_cast<std::size_t>(rec.heldKeyCount++)] = vk;
         ++rec.recordedPresses;
     } else {
-        auto held = rec.heldKeys.begin();
-        const auto end = held + rec.heldKeyCount;
-        const auto at = std::find(held, end, vk);
-        if (at == end)
+        const auto at = std::find(rec.heldKeys.begin(), heldEnd, vk);
+        if (at == heldEnd)
             return false; // pressed before the recording began
         std::move(at + 1, rec.heldKeys.end(), at);
         rec.heldKeys.back() = 0;

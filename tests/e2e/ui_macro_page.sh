@@ -103,7 +103,7 @@ record)
   sleep 0.5
   [ "$(ui_ini "$library" Macros macroNum)" = $((before + 1)) ] || fail "the new macro is not in the library"
   mapfile -t rec < <(macro_record "$library" "$before")
-  [ "${rec[0]}" = "Typed_keys 1 2 4" ] || fail "library record: ${rec[0]}"
+  [ "${rec[0]}" = "Typed_keys 1 2 4" ] || fail "library record: ${rec[*]}"
   read -r vk0 a0 d0 <<<"${rec[1]}"; read -r vk1 a1 d1 <<<"${rec[2]}"
   read -r vk2 a2 d2 <<<"${rec[3]}"; read -r vk3 a3 d3 <<<"${rec[4]}"
   [ "$vk0 $a0,$vk1 $a1,$vk2 $a2,$vk3 $a3" = "65 1,66 1,65 2,66 2" ] ||

@@ -104,6 +104,20 @@ TEST_F(Recording, AHeldKeyRepeatingGivesOnePress) {
     EXPECT_EQ(Recorded().DelayAfter(0), 1000);
 }
 
+TEST_F(Recording, AHeldKeyRepeatingAfterAnotherKeyIsNoNewPress) {
+    Start();
+    Down(kA, 100);
+    Down(kB, 200);
+    Up(kA, 300);
+    Down(kB, 330); // B's auto-repeat goes on after A went up
+    Down(kB, 360);
+    Up(kB, 400);
+    page.StopRecording();
+    ASSERT_EQ(Recorded().eventCount, 4);
+    EXPECT_EQ(Recorded().events[3], (MacroEvent{5, kActionRelease}));
+    EXPECT_EQ(Recorded().DelayAfter(2), 100);
+}
+
 TEST_F(Recording, AReleaseOfAKeyPressedBeforeTheRecordingIsIgnored) {
     Start();
     Up(kB, 500);

@@ -8,6 +8,8 @@
 #            can grab it), stopped, given a repeat count and applied; bound to
 #            a button through the function list and applied, a press of that
 #            button plays exactly the recorded keys with their delays
+#   refused  another client holds the keyboard: Record says so and starts
+#            nothing, the macro keeps its events
 #   sigterm  SIGTERM while recording: the program ends in order and the
 #            keyboard is free afterwards; the library file is unchanged
 #   shots    screenshots of the event list's context menu and of the page
@@ -140,6 +142,32 @@ record)
     done
   done
   echo "recorded A, B down and up with ${d0}/${d1}/${d2} ms while holding the keyboard; played twice on button 5"
+  ;;
+refused)
+  "$probe" hold "$work/held" &
+  watcher=$!
+  for _ in $(seq 1 50); do [ -s "$work/held" ] && break; sleep 0.1; done
+  [ -s "$work/held" ] || fail "the probe could not take the keyboard"
+  control_shot MACRODISPLAY 2 "$work/events-before.png"
+  record_button
+  # The message box is captioned with the program's name; xdotool matches
+  # names without case, so the main window ("Vornel") is left out by its id.
+  message_box() { xdotool search --onlyvisible --name '^vornel$' 2>/dev/null | grep -vx "$wid" | head -n 1 || true; }
+  box=""
+  for _ in $(seq 1 50); do box=$(message_box); [ -n "$box" ] && break; sleep 0.1; done
+  [ -n "$box" ] || fail "no message box for the refused recording"
+  kill "$watcher"; wait "$watcher" 2>/dev/null || true; watcher=""
+  keyboard_free || fail "the keyboard is held after a refused recording"
+  xdotool windowfocus "$box" key Return
+  for _ in $(seq 1 30); do [ -z "$(message_box)" ] && break; sleep 0.1; done
+  [ -z "$(message_box)" ] || fail "the message box stayed"
+  control_shot MACRODISPLAY 2 "$work/events-after.png"
+  changed=$(compare -metric AE "$work/events-before.png" "$work/events-after.png" null: 2>&1 || true)
+  [ "${changed%% *}" -lt 50 ] || fail "the event list changed after a refused recording ($changed pixels)"
+  record_button # now that the keyboard is free
+  keyboard_free && fail "recording did not take the keyboard once it was free"
+  record_button
+  echo "a held keyboard refused the recording with a message; the macro stayed as it was"
   ;;
 sigterm)
   cp "$work/Macro_EN.dat" "$work/library-before"

@@ -1,6 +1,8 @@
 // Looks at the X keyboard from the outside, as another program would.
 //   x_keyboard_probe grab        exit 0 when this client can grab the keyboard
 //                                (it lets go at once), 1 when another holds it
+//   x_keyboard_probe hold FILE   grabs the keyboard and keeps it until killed;
+//                                writes "held" to FILE once it has it
 //   x_keyboard_probe watch FILE  a small window that keeps the input focus
 //                                and writes one line per key press it gets
 //                                ("press KEYCODE") to FILE, until killed
@@ -24,6 +26,19 @@ int Grab(Display* display) {
     XSync(display, False);
     std::printf("free\n");
     return 0;
+}
+
+int Hold(Display* display, const char* path) {
+    if (XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync,
+                      CurrentTime) != GrabSuccess)
+        return 1;
+    XSync(display, False);
+    if (std::FILE* out = std::fopen(path, "w")) {
+        std::fprintf(out, "held\n");
+        std::fclose(out);
+    }
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 int Watch(Display* display, const char* path) {
@@ -65,8 +80,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "grab") == 0)
         return Grab(display);
+    if (argc == 3 && std::strcmp(argv[1], "hold") == 0)
+        return Hold(display, argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "watch") == 0)
         return Watch(display, argv[2]);
-    std::fprintf(stderr, "usage: %s grab | watch FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s grab | hold FILE | watch FILE\n", argv[0]);
     return 2;
 }

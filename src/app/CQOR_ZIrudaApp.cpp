@@ -13,6 +13,7 @@
 #include "device/MacroPlaybackWorkers.h"
 #include "device/hid/HidServices.h"
 #include "platform/DesktopLauncher.h"
+#include "platform/X11KeyboardCapture.h"
 #include "platform/X11PointerSettings.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
@@ -26,6 +27,8 @@ AppServices WithSystemServices(AppServices services, const std::string& configPa
         services.prompts = std::make_unique<QtPrompts>();
     if (!services.launcher)
         services.launcher = std::make_unique<DesktopLauncher>(configPath);
+    if (!services.keyboard)
+        services.keyboard = std::make_unique<X11KeyboardCapture>();
     return services;
 }
 
@@ -56,6 +59,7 @@ int CQOR_ZIrudaApp::Run() {
     ctx.tray = &tray;
     window.Bind(state_, services_.hid.get(), *services_.pointer, ctx.fonts);
     window.UseProgramServices(*services_.prompts, &menus, [&ctx] { ExitDriver(ctx); });
+    window.BindMacroPage(*services_.prompts, *services_.keyboard, &menus.contextMenu);
     // However Run ends, the worker threads and the device notices end first:
     // they use the state, the services and the window.
     struct StopWorkers {

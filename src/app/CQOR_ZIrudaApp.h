@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/KeyboardCapture.h"
 #include "state/ProgramState.h"
 
 class HidServices;
@@ -17,6 +18,7 @@ struct AppServices {
     std::unique_ptr<PointerSettings> pointer;
     std::unique_ptr<Prompts> prompts;
     std::unique_ptr<ProgramLauncher> launcher;
+    std::unique_ptr<KeyboardCapture> keyboard; // the whole keyboard for recordings
 };
 
 // The application: one running program per user, the main window, start-up

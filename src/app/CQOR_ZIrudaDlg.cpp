@@ -1,23 +1,32 @@
 #include "app/CQOR_ZIrudaDlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QUrl>
 #include <QWindow>
 
 #include "device/LedPreview.h"
+#include "macro/MacroLibrary.h"
+#include "macro/MacroPage.h"
+#include "platform/KeyboardCapture.h"
+#include "platform/Prompts.h"
 #include "settings/LanguageSwitch.h"
 #include "settings/ProfileFiles.h"
 #include "settings/ResetToDefaults.h"
 #include "state/ProgramState.h"
+#include "ui/CQorMenu.h"
 #include "ui/ControlColours.h"
 #include "ui/Fonts.h"
 #include "ui/LanguageMenus.h"
+#include "ui/MacroControls.h"
 #include "ui/SkinImages.h"
+#include "ui/model/MenuCommands.h"
 
 CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
@@ -33,6 +42,11 @@ CQOR_ZIrudaDlg::~CQOR_ZIrudaDlg() {
     // The preview thread posts repaints to this window: end it first.
     if (ownPreview_)
         ownPreview_->Stop();
+    StopRecording();
+    // The controls tell the page about edits while they go: detach first.
+    if (macroPage_)
+        macroPage_->Detach();
+    DestroyMacroControls();
 }
 
 void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices* hid, PointerSettings& pointer,
@@ -44,6 +58,25 @@ void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices* hid, PointerSettings
     state.page.vendorSiteAddress = ReadVendorSiteAddress(state.configPath);
     model_ = std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
     lists_ = std::make_unique<FunctionLists>(*this, state, fonts);
+    MacroPageHooks hooks;
+    hooks.repaint = [this] { Repaint(RepaintArea::Whole); };
+    hooks.showMessage = [this](const std::string& text) { ShowMessage(text); };
+    hooks.startKeyCapture = [this] { return StartKeyCapture(); };
+    hooks.stopKeyCapture = [this] { StopKeyCapture(); };
+    macroPage_ = std::make_unique<MacroPage>(state, std::move(hooks));
+    // The pre-filter sees every event of this window and its controls.
+    qApp->installEventFilter(this);
+}
+
+void CQOR_ZIrudaDlg::BindMacroPage(Prompts& prompts, KeyboardCapture& keyboard, CQorMenu* contextMenu) {
+    prompts_ = &prompts;
+    keyboard_ = &keyboard;
+    contextMenu_ = contextMenu;
+    if (contextMenu_)
+        contextMenu_->SetCommandHandler([self = QPointer(this)](int32_t commandId) {
+            if (self)
+                self->RunEventMenuCommand(commandId);
+        });
 }
 
 void CQOR_ZIrudaDlg::UseProgramServices(Prompts& prompts, LanguageMenus* menus,
@@ -79,6 +112,10 @@ void CQOR_ZIrudaDlg::RequestRepaint() {
 QWidget* CQOR_ZIrudaDlg::MacroControl(int index) const {
     return index >= 0 && index < static_cast<int>(macroControls_.size()) ? macroControls_[index].data()
                                                                           : nullptr;
+}
+
+CEditableListBox* CQOR_ZIrudaDlg::EventList() const {
+    return dynamic_cast<CEditableListBox*>(MacroControl(3));
 }
 
 QImage CQOR_ZIrudaDlg::ComposedPage() {
@@ -189,9 +226,13 @@ void CQOR_ZIrudaDlg::StartWindowDrag() {
 
 // --- Window commands --------------------------------------------------------------
 
-void CQOR_ZIrudaDlg::Minimise() { showMinimized(); }
+void CQOR_ZIrudaDlg::Minimise() {
+    StopRecording(); // a window out of sight must not hold the keyboard
+    showMinimized();
+}
 
 void CQOR_ZIrudaDlg::HideToTray() {
+    StopRecording();
     if (onClose_)
         onClose_();
     else
@@ -202,6 +243,18 @@ void CQOR_ZIrudaDlg::closeEvent(QCloseEvent* event) {
     // The program ends only through ExitDriver; closing hides to the tray.
     event->ignore();
     HideToTray();
+}
+
+void CQOR_ZIrudaDlg::hideEvent(QHideEvent* event) {
+    // However the window leaves the screen, a recording ends first.
+    StopRecording();
+    QWidget::hideEvent(event);
+}
+
+void CQOR_ZIrudaDlg::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        StopRecording();
+    QWidget::changeEvent(event);
 }
 
 void CQOR_ZIrudaDlg::OpenAddress(const std::string& url) {
@@ -274,20 +327,23 @@ void CQOR_ZIrudaDlg::RebuildMacroListIfShown() {
 
 void CQOR_ZIrudaDlg::CreateMacroControls() {
     DestroyMacroControls();
+    auto* repeatField = new MacroTextField(this);
+    auto* nameField = new MacroTextField(this);
+    nameField->setMaxLength(kMacroNameUnits);
+    auto* macroList = new MacroListBox(this);
+    auto* eventList = new CEditableListBox(this);
+    macroList->OnLinePicked([this](int) { macroPage_->SelectMacro(); });
+    eventList->OnEditClosed([this] { macroPage_->ApplyEditedDelay(); });
+    QWidget* controls[] = {repeatField, nameField, macroList, eventList};
     const char* names[] = {"repeatField", "nameField", "macroList", "eventList"};
     for (std::size_t i = 0; i < macroControls_.size(); ++i) {
-        QWidget* control = i < 2 ? static_cast<QWidget*>(new QLineEdit(this))
-                                 : static_cast<QWidget*>(new QListWidget(this));
-        control->setObjectName(QString::fromLatin1(names[i]));
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->setFrame(false);
-        if (auto* list = qobject_cast<QListWidget*>(control))
-            list->setFrameShape(QFrame::NoFrame);
-        macroControls_[i] = control;
+        controls[i]->setObjectName(QString::fromLatin1(names[i]));
+        macroControls_[i] = controls[i];
     }
     FollowLanguageInMacroControls();
     for (QPointer<QWidget>& control : macroControls_)
         control->show();
+    macroPage_->Attach({repeatField, nameField, macroList, eventList});
 }
 
 void CQOR_ZIrudaDlg::FollowLanguageInMacroControls() {
@@ -304,8 +360,137 @@ void CQOR_ZIrudaDlg::FollowLanguageInMacroControls() {
 }
 
 void CQOR_ZIrudaDlg::DestroyMacroControls() {
+    if (macroPage_)
+        macroPage_->Detach();
     for (QPointer<QWidget>& control : macroControls_) {
         delete control.data();
         control = nullptr;
     }
+}
+
+// --- The macro page ------------------------------------------------------------------
+
+void CQOR_ZIrudaDlg::RebuildMacroList() {
+    if (macroPage_)
+        macroPage_->RebuildMacroList();
+}
+
+void CQOR_ZIrudaDlg::StopRecording() {
+    if (macroPage_)
+        macroPage_->StopRecording();
+}
+
+void CQOR_ZIrudaDlg::AddMacro() { macroPage_->AddMacro(); }
+void CQOR_ZIrudaDlg::DeleteMacro() { macroPage_->DeleteMacro(); }
+void CQOR_ZIrudaDlg::ToggleRecording() { macroPage_->ToggleRecording(); }
+void CQOR_ZIrudaDlg::ToggleRepeat() { macroPage_->ToggleRepeat(); }
+void CQOR_ZIrudaDlg::ToggleHoldMode() { macroPage_->ToggleHoldMode(); }
+
+void CQOR_ZIrudaDlg::ApplyRepeatCount() {
+    if (!macroPage_->ApplyRepeatCount())
+        ShowMessage(LibraryNotWrittenMessage(state_->language, state_->macroLibraryPath));
+}
+
+void CQOR_ZIrudaDlg::ImportMacros() {
+    if (!prompts_)
+        return;
+    const auto path = prompts_->ChooseFileToOpen({kMacroFileFilter, {}, state_->userDir});
+    if (!path)
+        return;
+    // In memory only: the imported macros reach the library file at the next Apply.
+    ImportMacroLibrary(*state_, *path, *prompts_);
+    macroPage_->RebuildMacroList();
+    Repaint(RepaintArea::Whole);
+}
+
+void CQOR_ZIrudaDlg::ExportMacros() {
+    if (!prompts_)
+        return;
+    const auto path = prompts_->ChooseFileToSave({kMacroFileFilter, kMacroFileSuffix, state_->userDir});
+    if (path && !ExportMacroLibrary(*state_, *path))
+        ShowMessage(LibraryNotWrittenMessage(state_->language, *path));
+}
+
+void CQOR_ZIrudaDlg::ShowMessage(const std::string& text) {
+    if (prompts_)
+        prompts_->ShowMessage(ApplicationName(), text);
+}
+
+bool CQOR_ZIrudaDlg::StartKeyCapture() {
+    if (!keyboard_)
+        return false;
+    capturedKeys_ = {};
+    return keyboard_->Start([this](bool press, uint32_t keycode) {
+        const CapturedKeys::Message message = capturedKeys_.Next(press, keycode);
+        macroPage_->PreTranslateKey(message.kind, message.virtualKey);
+    });
+}
+
+void CQOR_ZIrudaDlg::StopKeyCapture() {
+    if (keyboard_)
+        keyboard_->Stop();
+}
+
+// --- The pre-filter ----------------------------------------------------------------------
+
+namespace {
+
+// The virtual-key code of the keys the window's own key rules look at.
+uint32_t RuleKeyOf(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Escape: return VirtualKey::Escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VirtualKey::Return;
+    case Qt::Key_F10: return VirtualKey::F10;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+bool CQOR_ZIrudaDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!macroPage_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+                        type != QEvent::MouseButtonRelease))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+    if (type == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && state_->page.CurrentPage() == Page::Advanced)
+            OpenEventMenu(mouse->globalPosition().toPoint());
+        return false;
+    }
+    // Recorded keys come from the keyboard capture; the window's own key
+    // events only pass the rules that hold at all times.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return DroppedByKeyRules(type == QEvent::KeyPress ? KeyMessage::KeyDown : KeyMessage::KeyUp,
+                             RuleKeyOf(*key));
+}
+
+void CQOR_ZIrudaDlg::OpenEventMenu(const QPoint& globalPos) {
+    CEditableListBox* list = EventList();
+    if (!list)
+        return;
+    const QRect area(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
+    EventListHit hit;
+    hit.left = area.left();
+    hit.top = area.top();
+    hit.right = area.left() + area.width();
+    hit.bottom = area.top() + area.height();
+    hit.firstVisibleLine = list->verticalScrollBar()->value();
+    hit.lineHeight = list->LineHeight();
+    hit.x = globalPos.x();
+    hit.y = globalPos.y();
+    if (!macroPage_->OnRightButtonUp(hit) || !contextMenu_)
+        return;
+    if (QMenu* menu = contextMenu_->Popup())
+        menu->exec(globalPos);
+}
+
+void CQOR_ZIrudaDlg::RunEventMenuCommand(int32_t commandId) {
+    if (macroPage_->RunMenuCommand(MenuCommandFor(commandId)))
+        if (CEditableListBox* list = EventList())
+            list->BeginEdit();
 }

@@ -8,12 +8,20 @@
 #include <functional>
 #include <memory>
 
+#include "macro/KeyboardKeys.h"
 #include "ui/FunctionLists.h"
 #include "ui/MainWindowPainter.h"
 #include "ui/model/PointerModel.h"
 
+class CEditableListBox;
+class CQorMenu;
 class HidServices;
+class KeyboardCapture;
 class LedPreviewThread;
+class MacroListBox;
+class MacroPage;
+class MacroTextField;
+class Prompts;
 class PointerSettings;
 class Prompts;
 struct LanguageMenus;
@@ -43,6 +51,21 @@ public:
     // missing. Without them those entries do nothing.
     void UseProgramServices(Prompts& prompts, LanguageMenus* menus, std::function<void()> exitDriver);
 
+    // What the macro page works with: message boxes and file dialogs, the
+    // keyboard for recordings, the event list's context menu (may be null).
+    // Without them a recording cannot start and no menu opens.
+    void BindMacroPage(Prompts& prompts, KeyboardCapture& keyboard, CQorMenu* contextMenu);
+
+    // Refills the macro list from the user macros and shows the current
+    // macro. For whoever replaces the user library (language switch, reset,
+    // import); it may be called whether or not the advanced page is shown.
+    void RebuildMacroList() override;
+    // Ends a running recording as its Stop click does and gives the
+    // keyboard back; nothing when none runs. The program's end calls it.
+    void StopRecording();
+    // The macro page's model, once the window is bound.
+    MacroPage* Macros() const { return macroPage_.get(); }
+
     // The LED preview animation the colour page starts. Without one the
     // window runs its own.
     void UseLedPreview(LedPreviewThread* preview) { sharedPreview_ = preview; }
@@ -60,6 +83,7 @@ public:
     // The four controls of the advanced page (repeat field, name field,
     // macro list, event list) while it is shown; null otherwise.
     QWidget* MacroControl(int index) const;
+    CEditableListBox* EventList() const;
     // The page as last composed, for screenshots and tests.
     QImage ComposedPage();
     // The function list and its sub-list, once the window is bound.
@@ -72,6 +96,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // PointerActions
@@ -98,6 +125,21 @@ private:
     // The macro page's controls take the font and places of the language.
     void FollowLanguageInMacroControls();
 
+    void ImportMacros() override;
+    void ExportMacros() override;
+    void AddMacro() override;
+    void DeleteMacro() override;
+    void ToggleRecording() override;
+    void ApplyRepeatCount() override;
+    void ToggleRepeat() override;
+    void ToggleHoldMode() override;
+
+    void ShowMessage(const std::string& text);
+    bool StartKeyCapture();
+    void StopKeyCapture();
+    void OpenEventMenu(const QPoint& globalPos);
+    void RunEventMenuCommand(int32_t commandId);
+
     void AfterPageChange(Page before);
 
     ProgramState* state_ = nullptr;
@@ -115,6 +157,10 @@ private:
     MainWindowPainter painter_;
     QRegion pendingPaint_;
     std::array<QPointer<QWidget>, 4> macroControls_;
+    std::unique_ptr<MacroPage> macroPage_;
+    KeyboardCapture* keyboard_ = nullptr;
+    CQorMenu* contextMenu_ = nullptr;
+    CapturedKeys capturedKeys_;
     std::function<void()> onClose_;
 
     // A drag the desktop could not take over (no window manager support):

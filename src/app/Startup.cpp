@@ -90,8 +90,8 @@ bool StepLoadLayouts(AppContext& ctx) {
     return LoadMainLayout(ctx.state, reporter) && LoadColorLayout(ctx.state, reporter) &&
            LoadAdvancedLayout(ctx.state, reporter);
 }
-// Filled by the macro page: its edit fields and lists exist from here on,
-// their windows only while the advanced page is shown.
+// Nothing to do here: the macro page's model exists with the window, and
+// its edit fields and lists are made each time the advanced page is entered.
 void StepCreateMacroControls(AppContext&) {}
 bool StepLoadWarningLayout(AppContext& ctx) {
     return LoadWarningLayout(ctx.state, {ctx.prompts, [&ctx] { ExitDriver(ctx); }});
@@ -234,6 +234,9 @@ bool InitMainWindow(AppContext& ctx) {
 }
 
 void ExitDriver(AppContext& ctx) {
+    // A recording holds the whole keyboard: it is given back before anything else.
+    if (ctx.window)
+        ctx.window->StopRecording();
     RemoveTrayIcon(ctx);
     SendExitNotice(ctx);
     ResetPointerSpeed(ctx);

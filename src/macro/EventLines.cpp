@@ -1,6 +1,6 @@
 #include "macro/EventLines.h"
 
-#include "macro/EventList.h"
+#include "macro/LineList.h"
 #include "macro/KeyNames.h"
 #include "macro/MacroTables.h"
 
@@ -19,7 +19,7 @@ std::string DelayLineText(uint16_t delay) {
     return "    " + std::to_string(delay) + "ms";
 }
 
-void AddEventLine(MacroTables& tables, EventList& list, int m, int k,
+void AddEventLine(MacroTables& tables, LineList& list, int m, int k,
                   const std::function<void()>& requestRepaint) {
     if (m < 0 || m >= kMacroSlots || k < 0 || k >= kMacroEventSlots)
         return;

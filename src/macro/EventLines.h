@@ -5,7 +5,7 @@
 
 #include "macro/MacroRecord.h"
 
-class EventList;
+class LineList;
 class MacroTables;
 
 // How the event list shows a macro: line 0 is event 0; for k >= 1 line 2k-1
@@ -37,5 +37,5 @@ constexpr int LastEventLine(int eventCount) {
 // k > 0), counts the press or release line, asks for a repaint (the counts
 // are drawn on the page) and selects a line: the last one while recording,
 // otherwise `selectedLine`. Indices outside the table do nothing.
-void AddEventLine(MacroTables& tables, EventList& list, int m, int k,
+void AddEventLine(MacroTables& tables, LineList& list, int m, int k,
                   const std::function<void()>& requestRepaint);

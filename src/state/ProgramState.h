@@ -4,6 +4,7 @@
 
 #include "device/DeviceState.h"
 #include "device/PlaybackState.h"
+#include "macro/MacroEditorState.h"
 #include "macro/MacroTables.h"
 #include "settings/ProfileSettings.h"
 #include "state/Relaxed.h"
@@ -29,6 +30,7 @@ struct ProgramState {
     DeviceState device;      // handles, report buffer, request flags, derived apply state
     PlaybackState playback;  // host-side playback and the LED preview
     MacroTables macros;      // user and constant macros
+    MacroEditorState editor; // recording and the event list's context menu
     SkinState skin;          // layouts, function names, outlines
     PageState page;          // the page shown, hover and press state
     FunctionListState lists; // the function lists and the left-button warning

@@ -178,17 +178,18 @@ ui_last_reports() {
   grep '^mouse-report ' "$demo_out" | tail -n "$1" | awk '{print $2, $3, $4, $5, $6}'
 }
 
-# ui_entry KEY: "x y width height" of BUTTONPOS entry KEY of the main layout.
+# ui_entry KEY [SECTION]: "x y width height" of entry KEY of section
+# SECTION (BUTTONPOS unless given) of the layout file $layout.
 ui_entry() {
-  python3 - "$layout" "$1" <<'EOF'
+  python3 - "$layout" "$1" "${2:-BUTTONPOS}" <<'EOF'
 import sys
-path, key = sys.argv[1], sys.argv[2]
+path, key, want = sys.argv[1], sys.argv[2], sys.argv[3]
 section = None
 for line in open(path, encoding="utf-8-sig"):
     line = line.strip()
     if line.startswith("["):
         section = line[1:line.index("]")].upper()
-    elif section == "BUTTONPOS" and "=" in line and line.split("=", 1)[0].strip() == key:
+    elif section == want and "=" in line and line.split("=", 1)[0].strip() == key:
         f = line.split("=", 1)[1].split(",")
         print(int(f[1]), int(f[2]), int(f[3]), int(f[4]))
         break
@@ -201,10 +202,11 @@ ui_origin() {
   wx=$X wy=$Y
 }
 
-# ui_click_entry KEY: a left click in the middle of main-layout entry KEY.
+# ui_click_entry KEY [SECTION]: a left click in the middle of entry KEY of
+# the layout $layout.
 ui_click_entry() {
   local x y w h
-  read -r x y w h < <(ui_entry "$1")
+  read -r x y w h < <(ui_entry "$1" "${2:-BUTTONPOS}")
   ui_origin
   # No --sync: once a profile has set the pointer acceleration, xdotool's
   # check of where the pointer landed can spin for many seconds.

@@ -26,6 +26,14 @@ inline void FillGridSkin(SkinState& skin, int sliderWidth) {
     skin.skinHeight = 640;
 }
 
+// The advanced page's four controls, clear of the window's right edge.
+inline void PlaceMacroControls(SkinState& skin) {
+    skin.repeatFieldRect = {300, 300, 360, 320};
+    skin.nameFieldRect = {300, 330, 420, 350};
+    skin.macroListRect = {440, 300, 600, 400};
+    skin.eventListRect = {440, 410, 600, 560};
+}
+
 struct Pt {
     int32_t x, y;
 };

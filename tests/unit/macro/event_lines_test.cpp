@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeEventList.h"
+#include "macro/LineList.h"
 #include "macro/EventLines.h"
 #include "macro/MacroTables.h"
 
@@ -62,7 +62,7 @@ protected:
     }
 
     MacroTables tables;
-    FakeEventList list;
+    TextLines list;
     int repaints = 0;
 };
 

@@ -22,10 +22,7 @@ protected:
     void SetUp() override {
         SetProgramPaths(state, dir.path().string());
         FillGridSkin(state.skin, 200);
-        state.skin.repeatFieldRect = {300, 300, 360, 320};
-        state.skin.nameFieldRect = {300, 330, 420, 350};
-        state.skin.macroListRect = {440, 300, 600, 400};
-        state.skin.eventListRect = {440, 410, 600, 560};
+        PlaceMacroControls(state.skin);
         state.profile = FactoryProfile1();
         fonts = CreateSkinFonts();
         window.Bind(state, nullptr, pointer, fonts);

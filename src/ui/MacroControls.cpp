@@ -1,0 +1,158 @@
+#include "ui/MacroControls.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+// --- MacroTextField ------------------------------------------------------------
+
+MacroTextField::MacroTextField(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignCenter);
+    setFrame(false);
+}
+
+std::string MacroTextField::Text() const { return text().toStdString(); }
+void MacroTextField::SetText(const std::string& text) { setText(QString::fromStdString(text)); }
+void MacroTextField::SetEnabled(bool enabled) { setEnabled(enabled); }
+bool MacroTextField::Enabled() const { return isEnabled(); }
+
+// --- MacroListBox ----------------------------------------------------------------
+
+MacroListBox::MacroListBox(QWidget* parent) : QListWidget(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (onPicked_ && row >= 0)
+            onPicked_(row);
+    });
+}
+
+void MacroListBox::Clear() {
+    const QSignalBlocker quiet(this);
+    clear();
+}
+
+void MacroListBox::AddLine(const std::string& text) {
+    const QSignalBlocker quiet(this);
+    addItem(QString::fromStdString(text));
+}
+
+int MacroListBox::LineCount() const { return count(); }
+
+std::string MacroListBox::LineText(int line) const {
+    const QListWidgetItem* it = line >= 0 ? item(line) : nullptr;
+    return it ? it->text().toStdString() : std::string();
+}
+
+void MacroListBox::SetLineText(int line, const std::string& text) {
+    if (QListWidgetItem* it = line >= 0 ? item(line) : nullptr)
+        it->setText(QString::fromStdString(text));
+}
+
+void MacroListBox::SelectLine(int line) {
+    const QSignalBlocker quiet(this);
+    if (line >= 0 && line < count()) {
+        setCurrentRow(line);
+    } else {
+        setCurrentRow(-1);
+        clearSelection();
+    }
+}
+
+int MacroListBox::SelectedLine() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.constFirst());
+}
+
+void MacroListBox::TakeFocus() { setFocus(Qt::OtherFocusReason); }
+
+int MacroListBox::LineHeight() const {
+    return count() > 0 ? sizeHintForRow(0) : fontMetrics().height();
+}
+
+// --- CEditHelper -----------------------------------------------------------------
+
+CEditHelper::CEditHelper(CEditableListBox& list, QWidget* parent) : QLineEdit(parent), list_(list) {
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void CEditHelper::keyReleaseEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        list_.EndEdit(true);
+        return;
+    case Qt::Key_Escape:
+        list_.EndEdit(false);
+        return;
+    default:
+        QLineEdit::keyReleaseEvent(event);
+    }
+}
+
+void CEditHelper::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    list_.EndEdit(true);
+}
+
+// --- CEditableListBox --------------------------------------------------------------
+
+CEditableListBox::CEditableListBox(QWidget* parent) : MacroListBox(parent) {
+    const auto endKeeping = [this] { EndEdit(true); };
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, endKeeping);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, endKeeping);
+}
+
+CEditableListBox::~CEditableListBox() {
+    // The edit box goes with the list, without telling anyone.
+    onEditClosed_ = nullptr;
+    delete edit_.data();
+}
+
+void CEditableListBox::BeginEdit() {
+    EndEdit(true);
+    const int line = SelectedLine();
+    if (line < 0)
+        return;
+    scrollToItem(item(line));
+    const QRect rect = visualItemRect(item(line)).adjusted(0, -2, 0, 2);
+    auto* edit = new CEditHelper(*this, viewport());
+    edit->setObjectName(QStringLiteral("eventEdit"));
+    edit->setFont(font());
+    edit->setPalette(palette());
+    edit->setGeometry(rect);
+    edit->setText(item(line)->text());
+    edit->selectAll();
+    edit->show();
+    edit->setFocus(Qt::OtherFocusReason);
+    edit_ = edit;
+    editingIndex_ = line;
+}
+
+void CEditableListBox::EndEdit(bool keep) {
+    // Taken first: hiding the box moves the focus, which ends the edit again.
+    CEditHelper* edit = edit_.data();
+    if (!edit)
+        return;
+    edit_ = nullptr;
+    if (keep && editingIndex_ != -1) {
+        const std::string old = LineText(editingIndex_);
+        const std::string typed = edit->text().toStdString();
+        if (typed != old) {
+            SetLineText(editingIndex_, typed);
+            SelectLine(editingIndex_);
+        }
+    }
+    editingIndex_ = -1;
+    edit->hide();
+    edit->deleteLater();
+    if (onEditClosed_)
+        onEditClosed_();
+}
+
+void CEditableListBox::resizeEvent(QResizeEvent* event) {
+    MacroListBox::resizeEvent(event);
+    EndEdit(true);
+}

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+
+#include "FakeKeyboardCapture.h"
+#include "QtTestApp.h"
+#include "RecordingPrompts.h"
+#include "TempDir.h"
+#include "app/CQOR_ZIrudaDlg.h"
+#include "macro/MacroLibrary.h"
+#include "macro/MacroPage.h"
+#include "platform/NullPointerSettings.h"
+#include "pointer_grid_skin.h"
+#include "settings/ProfileSettings.h"
+#include "state/ProgramState.h"
+#include "ui/Fonts.h"
+#include "ui/LanguageMenus.h"
+#include "ui/MacroControls.h"
+
+namespace {
+
+// X11 key codes of A and B.
+constexpr uint32_t kKeyA = 38, kKeyB = 56;
+
+MacroRecord NamedMacro(const char* name, int events) {
+    MacroRecord r{};
+    SetMacroName(r, name);
+    r.SetRepeatCount(1);
+    r.eventCount = static_cast<uint8_t>(events);
+    for (int k = 0; k < events; ++k) {
+        r.events[k] = {static_cast<uint8_t>(4 + k), static_cast<uint8_t>(k % 2 + 1)};
+        r.SetDelayAfter(k, 30);
+    }
+    return r;
+}
+
+// The real window over the grid skin with its macro page shown, a keyboard
+// the test types on, prompts that record, and the English context menu,
+// driven by synthetic events on the offscreen platform.
+class MacroPageWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramPaths(state, dir.path().string());
+        state.macroLibraryPath = dir.File("Macro_EN.dat");
+        state.language = 1;
+        FillGridSkin(state.skin, 200);
+        PlaceMacroControls(state.skin);
+        state.profile = FactoryProfile1();
+        const MacroRecord library[] = {NamedMacro("first", 2), NamedMacro("second", 3)};
+        StoreUserMacros(state.macros, library);
+        LoadLanguageMenus(menus, VORNEL_DATA_DIR, 1);
+        fonts = CreateSkinFonts();
+        window.Bind(state, nullptr, pointer, fonts);
+        window.BindMacroPage(prompts, keyboard, &menus.contextMenu);
+        window.setFixedSize(640, 640);
+        window.move(100, 100);
+        window.show();
+        Click(Header(10));
+        ASSERT_NE(window.EventList(), nullptr);
+    }
+    void TearDown() override { window.hide(); }
+
+    void Click(Pt p) {
+        const QPointF local(p.x, p.y);
+        for (auto [type, held] : {std::pair{QEvent::MouseMove, Qt::NoButton},
+                                  {QEvent::MouseButtonPress, Qt::LeftButton},
+                                  {QEvent::MouseButtonRelease, Qt::NoButton}}) {
+            QMouseEvent event(type, local, window.mapToGlobal(local),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &event);
+        }
+    }
+    // A key event as the desktop delivers it: through the application's filters.
+    bool SendKey(QWidget* to, QEvent::Type type, int key) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        return QApplication::sendEvent(to, &event);
+    }
+    QLineEdit* NameField() { return qobject_cast<QLineEdit*>(window.MacroControl(1)); }
+    QLineEdit* RepeatField() { return qobject_cast<QLineEdit*>(window.MacroControl(0)); }
+    MacroListBox* MacroList() { return dynamic_cast<MacroListBox*>(window.MacroControl(2)); }
+    CEditableListBox* Events() { return window.EventList(); }
+    const MacroRecord& Macro(int i) { return state.macros.userMacros()[i]; }
+
+    // A right-button release on line `line` of the event list; the menu that
+    // opens gets `choose` run on it, then closes.
+    void RightClickEventLine(int line, const std::function<void(QMenu&)>& choose) {
+        CEditableListBox* list = Events();
+        const QRect r = list->visualItemRect(list->item(line));
+        const QPoint local = r.center();
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no menu opened";
+            choose(*menu);
+            menu->close();
+        });
+        QMouseEvent release(QEvent::MouseButtonRelease, local, list->viewport()->mapToGlobal(local),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &release);
+    }
+    static QAction* ActionNamed(QMenu& menu, const QString& text) {
+        for (QAction* action : menu.actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    QApplication& app = TestApp(); // before any widget
+    TempDir dir;
+    ProgramState state;
+    NullPointerSettings pointer;
+    RecordingPrompts prompts;
+    FakeKeyboardCapture keyboard;
+    LanguageMenus menus;
+    SkinFonts fonts;
+    CQOR_ZIrudaDlg window;
+};
+
+TEST_F(MacroPageWindow, EnteringThePageShowsTheLibraryAndTheCurrentMacro) {
+    ASSERT_EQ(MacroList()->count(), 2);
+    EXPECT_EQ(MacroList()->item(0)->text(), "first");
+    EXPECT_EQ(MacroList()->SelectedLine(), 1); // the last macro loaded is current
+    EXPECT_EQ(NameField()->text(), "second");
+    EXPECT_EQ(Events()->count(), 5);
+    EXPECT_FALSE(RepeatField()->isEnabled());
+
+    MacroList()->setCurrentRow(0); // the user's choice
+    EXPECT_EQ(state.macros.currentMacro, 0);
+    EXPECT_EQ(NameField()->text(), "first");
+    EXPECT_EQ(Events()->count(), 3);
+}
+
+TEST_F(MacroPageWindow, TheNameFieldTakesNineteenCharactersAndNewAddsTheMacro) {
+    NameField()->setText("a name longer than nineteen");
+    EXPECT_EQ(NameField()->text(), "a name longer than ");
+    Click(Advanced(AdvancedEntry::AddMacro));
+    ASSERT_EQ(MacroList()->count(), 3);
+    EXPECT_EQ(MacroList()->item(2)->text(), "a name longer than ");
+    EXPECT_EQ(MacroList()->SelectedLine(), 2);
+    EXPECT_EQ(state.macros.userMacroCount(), 3);
+    EXPECT_EQ(Events()->count(), 0);
+}
+
+TEST_F(MacroPageWindow, RecordingTakesTheKeyboardUntilStop) {
+    Click(Advanced(AdvancedEntry::Record));
+    ASSERT_TRUE(keyboard.Active());
+    EXPECT_TRUE(state.macros.isRecording);
+    EXPECT_EQ(Events()->count(), 0);
+    keyboard.Key(true, kKeyA);
+    keyboard.Key(true, kKeyA); // a held key repeats
+    keyboard.Key(false, kKeyA);
+    Click(Advanced(AdvancedEntry::Record));
+    EXPECT_FALSE(keyboard.Active());
+    EXPECT_FALSE(state.macros.isRecording);
+    ASSERT_EQ(Macro(1).eventCount, 2);
+    EXPECT_EQ(Events()->LineText(0), "[↓]A");
+    EXPECT_EQ(Events()->LineText(2), "[↑]A");
+    EXPECT_EQ(MacroNameUtf8(Macro(1)), "second");
+}
+
+TEST_F(MacroPageWindow, HidingOrMinimisingEndsTheRecordingAsStopDoes) {
+    for (const auto& leave : std::initializer_list<std::function<void()>>{
+             [&] { window.hide(); }, [&] { window.showMinimized(); }}) {
+        window.showNormal();
+        window.show();
+        Click(Header(10));
+        Click(Advanced(AdvancedEntry::Record));
+        ASSERT_TRUE(keyboard.Active());
+        keyboard.Key(true, kKeyB);
+        leave();
+        EXPECT_FALSE(keyboard.Active());
+        EXPECT_FALSE(state.macros.isRecording);
+        EXPECT_EQ(Macro(1).eventCount, 1);
+        keyboard.Key(false, kKeyB); // nobody listens any more
+        EXPECT_EQ(Macro(1).eventCount, 1);
+    }
+}
+
+TEST_F(MacroPageWindow, ARefusedKeyboardIsToldAndRecordsNothing) {
+    keyboard.refuse = true;
+    Click(Advanced(AdvancedEntry::Record));
+    EXPECT_FALSE(state.macros.isRecording);
+    EXPECT_EQ(Macro(1).eventCount, 3);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, RecordingRefusedMessage(1));
+}
+
+TEST_F(MacroPageWindow, EnterAndEscapePressesAndF10NeverReachTheControls) {
+    int returns = 0;
+    QObject::connect(NameField(), &QLineEdit::returnPressed, [&] { ++returns; });
+    NameField()->setFocus();
+    SendKey(NameField(), QEvent::KeyPress, Qt::Key_Return);
+    SendKey(NameField(), QEvent::KeyPress, Qt::Key_Enter);
+    EXPECT_EQ(returns, 0);
+    NameField()->setText("abc");
+    SendKey(NameField(), QEvent::KeyPress, Qt::Key_Escape);
+    SendKey(NameField(), QEvent::KeyPress, Qt::Key_F10);
+    SendKey(NameField(), QEvent::KeyPress, Qt::Key_Backspace);
+    EXPECT_EQ(NameField()->text(), "ab"); // other keys pass
+}
+
+TEST_F(MacroPageWindow, ModifyDelayEditsTheLineInPlaceAndEnterKeepsIt) {
+    RightClickEventLine(1, [&](QMenu& menu) { ActionNamed(menu, "Modify Delay")->trigger(); });
+    QLineEdit* editor = Events()->Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "    30ms");
+    editor->setText("250");
+    SendKey(editor, QEvent::KeyPress, Qt::Key_Return); // the press is dropped
+    ASSERT_EQ(Events()->Editor(), editor);
+    SendKey(editor, QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_EQ(Events()->Editor(), nullptr);
+    EXPECT_EQ(Macro(1).DelayAfter(0), 250);
+    EXPECT_EQ(Events()->LineText(1), "    250ms");
+
+    RightClickEventLine(3, [&](QMenu& menu) { ActionNamed(menu, "Modify Delay")->trigger(); });
+    ASSERT_NE(Events()->Editor(), nullptr);
+    Events()->Editor()->setText("999");
+    SendKey(Events()->Editor(), QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_EQ(Events()->Editor(), nullptr);
+    EXPECT_EQ(Macro(1).DelayAfter(1), 30);
+    EXPECT_EQ(Events()->LineText(3), "    30ms");
+}
+
+TEST_F(MacroPageWindow, TheMenuInsertsAndDeletesEvents) {
+    RightClickEventLine(0, [&](QMenu& menu) {
+        QMenu* forward = ActionNamed(menu, "Add Forward")->menu();
+        QMenu* left = ActionNamed(*forward, "Left Button")->menu();
+        ActionNamed(*left, "Down ")->trigger();
+    });
+    ASSERT_EQ(Macro(1).eventCount, 4);
+    EXPECT_EQ(Macro(1).events[0], (MacroEvent{kLeftButtonCode, kActionPress}));
+    EXPECT_EQ(Events()->LineText(0), "[↓]L-KEY");
+    RightClickEventLine(0, [&](QMenu& menu) { ActionNamed(menu, "Delete")->trigger(); });
+    EXPECT_EQ(Macro(1).eventCount, 3);
+    EXPECT_EQ(Events()->count(), 5);
+}
+
+TEST_F(MacroPageWindow, ImportReplacesTheListAndExportWritesTheFileChosen) {
+    const std::string other = dir.File("other.dat");
+    const MacroRecord imported[] = {NamedMacro("imported", 1)};
+    ASSERT_TRUE(SaveMacroRecords(other, imported));
+    prompts.fileAnswers.push_back(other);
+    Click(Advanced(AdvancedEntry::MacroImport));
+    ASSERT_EQ(MacroList()->count(), 1);
+    EXPECT_EQ(MacroList()->item(0)->text(), "imported");
+    EXPECT_EQ(state.macroLibraryPath, dir.File("Macro_EN.dat"));
+    EXPECT_FALSE(std::filesystem::exists(state.macroLibraryPath)); // nothing saved
+
+    prompts.fileAnswers.push_back(dir.File("exported.dat"));
+    Click(Advanced(AdvancedEntry::MacroExport));
+    MacroTables reread;
+    LoadMacroLibrary(reread, dir.File("exported.dat"), prompts);
+    EXPECT_EQ(reread.userMacroCount(), 1);
+    EXPECT_EQ(reread.userMacros()[0], imported[0]);
+    ASSERT_EQ(prompts.fileRequests.size(), 2u);
+    for (const RecordingPrompts::FileRequest& asked : prompts.fileRequests) {
+        EXPECT_EQ(asked.options.startDir, state.userDir);
+        EXPECT_EQ(asked.options.filter, "All Files(*.dat)");
+    }
+    EXPECT_FALSE(prompts.fileRequests[0].saving);
+    EXPECT_EQ(prompts.fileRequests[0].options.defaultSuffix, "");
+    EXPECT_TRUE(prompts.fileRequests[1].saving);
+    EXPECT_EQ(prompts.fileRequests[1].options.defaultSuffix, "dat");
+
+    prompts.fileAnswers.push_back(dir.File("no-such-folder/x.dat"));
+    Click(Advanced(AdvancedEntry::MacroExport));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, LibraryNotWrittenMessage(1, dir.File("no-such-folder/x.dat")));
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/hid/NullHidServices.h"
 #include "platform/NullPointerSettings.h"
 #include "platform/Prompts.h"
 #include "settings/ProfileSettings.h"
@@ -101,7 +102,8 @@ void HoverChange(benchmark::State& bench) {
     f.state.page.currentPage = static_cast<uint8_t>(Page::Main);
     NullPointerSettings pointer;
     PaintingActions actions(f);
-    PointerModel model(f.state, nullptr, pointer, actions);
+    NullHidServices noMouse;
+    PointerModel model(f.state, noMouse, pointer, actions);
     // Between two DPI cells: every move changes the hover and paints.
     const LayoutEntry& a = f.state.skin.mainLayout[70];
     const LayoutEntry& b = f.state.skin.mainLayout[71];

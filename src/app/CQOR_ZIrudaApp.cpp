@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "device/hid/NullHidServices.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/DeviceNotices.h"
 #include "app/LogRouting.h"
@@ -21,6 +22,8 @@
 #include "ui/LanguageMenus.h"
 
 AppServices WithSystemServices(AppServices services, const std::string& configPath) {
+    if (!services.hid)
+        services.hid = std::make_unique<NullHidServices>();
     if (!services.pointer)
         services.pointer = std::make_unique<X11PointerSettings>();
     if (!services.prompts)
@@ -52,12 +55,12 @@ int CQOR_ZIrudaApp::Run() {
 
     CQOR_ZIrudaDlg window;
     LanguageMenus menus;
-    AppContext ctx{state_, services_.hid.get(), *services_.pointer, *services_.prompts,
+    AppContext ctx{state_, *services_.hid, *services_.pointer, *services_.prompts,
                    *services_.launcher, &window, {}, false};
     TrayIcon tray(window, menus.trayMenu, {.exitDriver = [&ctx] { ExitDriver(ctx); }});
     ctx.menus = &menus;
     ctx.tray = &tray;
-    window.Bind(state_, services_.hid.get(), *services_.pointer, ctx.fonts);
+    window.Bind(state_, *services_.hid, *services_.pointer, ctx.fonts);
     window.UseProgramServices(*services_.prompts, &menus, [&ctx] { ExitDriver(ctx); });
     window.BindMacroPage(*services_.prompts, *services_.keyboard, &menus.contextMenu);
     // However Run ends, the worker threads and the device notices end first:
@@ -65,8 +68,7 @@ int CQOR_ZIrudaApp::Run() {
     struct StopWorkers {
         AppContext& ctx;
         ~StopWorkers() {
-            if (ctx.hid)
-                ctx.hid->SetNoticeHandler(nullptr);
+            ctx.hid.SetNoticeHandler(nullptr);
             if (ctx.workers)
                 ctx.workers->Stop();
         }

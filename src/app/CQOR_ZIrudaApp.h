@@ -14,7 +14,7 @@ class Prompts;
 
 // The system services the program runs on; tests and the demo replace them.
 struct AppServices {
-    std::unique_ptr<HidServices> hid; // none: the mouse is never found
+    std::unique_ptr<HidServices> hid; // none: NullHidServices, the mouse is never found
     std::unique_ptr<PointerSettings> pointer;
     std::unique_ptr<Prompts> prompts;
     std::unique_ptr<ProgramLauncher> launcher;

@@ -49,10 +49,10 @@ CQOR_ZIrudaDlg::~CQOR_ZIrudaDlg() {
     DestroyMacroControls();
 }
 
-void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices* hid, PointerSettings& pointer,
+void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices& hid, PointerSettings& pointer,
                           const SkinFonts& fonts) {
     state_ = &state;
-    hid_ = hid;
+    hid_ = &hid;
     pointer_ = &pointer;
     fonts_ = &fonts;
     state.page.vendorSiteAddress = ReadVendorSiteAddress(state.configPath);
@@ -294,7 +294,7 @@ void CQOR_ZIrudaDlg::ExportProfile() {
 void CQOR_ZIrudaDlg::ResetToDefaults() {
     if (!state_ || !prompts_)
         return;
-    ::ResetToDefaults(*state_, hid_, *pointer_, *prompts_, [this] { RebuildMacroListIfShown(); });
+    ::ResetToDefaults(*state_, *hid_, *pointer_, *prompts_, [this] { RebuildMacroListIfShown(); });
     Repaint(RepaintArea::Whole);
 }
 

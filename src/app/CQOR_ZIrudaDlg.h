@@ -41,7 +41,7 @@ public:
     // Hands the window the state it shows and the services its commands
     // use. `hid` may be null (no mouse link). The fonts are read at each
     // paint, so they may be created later. Call once, before showing.
-    void Bind(ProgramState& state, HidServices* hid, PointerSettings& pointer,
+    void Bind(ProgramState& state, HidServices& hid, PointerSettings& pointer,
               const SkinFonts& fonts);
 
     // What the header's language, reset, import and export entries need

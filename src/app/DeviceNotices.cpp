@@ -9,7 +9,7 @@
 #include "state/ProgramState.h"
 
 void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path) {
-    if (!ctx.hid || !IsMouseInterfacePath(ctx.state, path))
+    if (!IsMouseInterfacePath(ctx.state, path))
         return;
     switch (kind) {
     case HidNoticeKind::Arrival:
@@ -18,7 +18,7 @@ void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path
         // between its removal and the end of the program, so this search
         // never keeps the program alive.
         if (!ctx.state.devicePresent) {
-            ctx.state.devicePresent = FindMouse(ctx.state, *ctx.hid);
+            ctx.state.devicePresent = FindMouse(ctx.state, ctx.hid);
             if (ctx.workers)
                 ctx.workers->HandlesChanged();
         }
@@ -32,10 +32,8 @@ void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path
 }
 
 void WatchDeviceNotices(AppContext& ctx) {
-    if (!ctx.hid)
-        return;
     QCoreApplication* app = QCoreApplication::instance();
-    ctx.hid->SetNoticeHandler([&ctx, app](HidNoticeKind kind, const std::string& path) {
+    ctx.hid.SetNoticeHandler([&ctx, app](HidNoticeKind kind, const std::string& path) {
         QMetaObject::invokeMethod(
             app, [&ctx, kind, path] { OnDeviceNotice(ctx, kind, path); }, Qt::QueuedConnection);
     });

@@ -38,11 +38,8 @@ void StepClearRequests(AppContext& ctx) {
 }
 
 // The input listener and playback run until the program ends; they wait
-// for the mouse's handles, which FindMouse opens later. Without a link to
-// the mouse there is nothing for them to do.
+// for the mouse's handles, which FindMouse opens later.
 void StepStartWorkerThreads(AppContext& ctx) {
-    if (!ctx.hid)
-        return;
     PlaybackWorkers::Hooks hooks;
     if (CQOR_ZIrudaDlg* window = ctx.window) {
         // Workers never touch the window: they post the repaint to its thread.
@@ -52,7 +49,7 @@ void StepStartWorkerThreads(AppContext& ctx) {
     }
     ProgramState& state = ctx.state;
     hooks.colourPageShown = [&state] { return state.page.CurrentPage() == Page::Color; };
-    ctx.workers = std::make_shared<PlaybackWorkers>(ctx.state, *ctx.hid, ctx.launcher, std::move(hooks));
+    ctx.workers = std::make_shared<PlaybackWorkers>(ctx.state, ctx.hid, ctx.launcher, std::move(hooks));
     ctx.workers->Start();
 }
 
@@ -141,13 +138,13 @@ void StepLoadMenus(AppContext& ctx) {
 }
 
 bool StepFindMouse(AppContext& ctx) {
-    return ctx.hid && FindMouse(ctx.state, *ctx.hid);
+    return FindMouse(ctx.state, ctx.hid);
 }
 
 // The mouse is there but its nodes may not be opened: nothing can be sent
 // to it until the udev rule is installed. Said once; start-up carries on.
 void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
-    if (!ctx.state.devicePresent || !ctx.hid || !ctx.hid->AccessDenied() || ctx.toldUdevRuleMissing)
+    if (!ctx.state.devicePresent || !ctx.hid.AccessDenied() || ctx.toldUdevRuleMissing)
         return;
     ctx.toldUdevRuleMissing = true;
     LogWarning(LogTopic::Device, "the mouse is present but may not be opened; install the udev rule: " +
@@ -156,9 +153,7 @@ void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
 }
 
 void StepApplyProfile(AppContext& ctx) {
-    if (!ctx.hid)
-        return;
-    ApplyProfile(ctx.state, *ctx.hid, ctx.pointer);
+    ApplyProfile(ctx.state, ctx.hid, ctx.pointer);
     if (ctx.window)
         ctx.window->update();
 }
@@ -174,8 +169,8 @@ void RemoveTrayIcon(AppContext& ctx) {
         ctx.tray->RemoveTrayIcon();
 }
 void SendExitNotice(AppContext& ctx) {
-    if (ctx.hid) // skipped inside when the write handle is not open
-        ::SendExitNotice(ctx.state.device, *ctx.hid);
+    // Skipped inside when the write handle is not open.
+    ::SendExitNotice(ctx.state.device, ctx.hid);
 }
 
 void ResetPointerSpeed(AppContext& ctx) {

@@ -16,7 +16,7 @@ struct ProgramState;
 // Everything start-up and the orderly end work on.
 struct AppContext {
     ProgramState& state;
-    HidServices* hid; // none: the mouse is never found
+    HidServices& hid; // NullHidServices where there is no link to the mouse
     PointerSettings& pointer;
     Prompts& prompts;
     ProgramLauncher& launcher;

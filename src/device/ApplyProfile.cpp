@@ -12,20 +12,6 @@ namespace {
 
 constexpr int kAppliedCopy = 6; // section "Config6"
 
-// Stands in for the mouse's link when there is none: nothing opens, nothing
-// is sent, so apply still writes the settings file and the desktop settings.
-class NoMouseLink final : public HidServices {
-public:
-    std::vector<std::optional<HidInterface>> EnumerateInterfaces() override { return {}; }
-    HidHandle Open(const std::string&, HidAccess) override { return kNoHandle; }
-    void Close(HidHandle) override {}
-    bool SendFeatureReport(HidHandle, std::span<const uint8_t>) override { return false; }
-    int ReadInputReport(HidHandle, std::span<uint8_t>) override { return -1; }
-    void CancelReads() override {}
-    void SetNoticeHandler(HidNoticeHandler) override {}
-    void RegisterForNotices() override {}
-};
-
 } // namespace
 
 int PointerSpeedFor(uint8_t dpiSpeed) {
@@ -74,9 +60,4 @@ void ApplyProfile(ProgramState& state, HidServices& hid, PointerSettings& pointe
     SendCommand(state.device, hid, FireTimeCommand(p.FIRE_TIME));
 
     SaveProfile(state, state.configPath, number);
-}
-
-void ApplyProfile(ProgramState& state, HidServices* hid, PointerSettings& pointer) {
-    NoMouseLink none;
-    ApplyProfile(state, hid ? *hid : none, pointer);
 }

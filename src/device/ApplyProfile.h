@@ -19,6 +19,3 @@ int PointerSpeedFor(uint8_t dpiSpeed);
 // cyclesReportRate, stageDeviceCode and ledShownMode on the way. The caller
 // repaints the main window afterwards.
 void ApplyProfile(ProgramState& state, HidServices& hid, PointerSettings& pointer);
-// The same without a link to the mouse (`hid` null): nothing is sent, the
-// settings file and the desktop's pointer settings are written all the same.
-void ApplyProfile(ProgramState& state, HidServices* hid, PointerSettings& pointer);

@@ -9,7 +9,7 @@ std::string DefaultMacroLibraryPath(const std::string& skinsDir, int language) {
     return skinsDir + (language != 0 ? "/INI_EN/defMacro.dat" : "/INI_CN/defMacro.dat");
 }
 
-void ResetToDefaults(ProgramState& state, HidServices* hid, PointerSettings& pointer,
+void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& pointer,
                      Prompts& prompts, const std::function<void()>& rebuildMacroListIfShown) {
     state.profile = FactoryProfile1(state.profile.MACRO_MODE2);
     SaveProfile(state, state.configPath, 1);

@@ -21,5 +21,5 @@ std::string DefaultMacroLibraryPath(const std::string& skinsDir, int language);
 // the user library of the language, and ApplyProfile. The other language's
 // library, the language and the layouts are left alone. `hid` null: nothing
 // is sent, the settings file is written all the same.
-void ResetToDefaults(ProgramState& state, HidServices* hid, PointerSettings& pointer,
+void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& pointer,
                      Prompts& prompts, const std::function<void()>& rebuildMacroListIfShown);

@@ -58,7 +58,7 @@ int32_t SliderFireTime(const LayoutEntry& slider, int64_t x) {
     return static_cast<int32_t>(offset * kFireTimeMax / slider.width);
 }
 
-PointerModel::PointerModel(ProgramState& state, HidServices* hid, PointerSettings& pointer,
+PointerModel::PointerModel(ProgramState& state, HidServices& hid, PointerSettings& pointer,
                            PointerActions& actions)
     : state_(state), hid_(hid), pointer_(pointer), actions_(actions) {}
 

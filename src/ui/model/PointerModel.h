@@ -131,7 +131,7 @@ class PointerModel {
 public:
     // `hid` may be null (no mouse link): apply then still writes the
     // settings file and the desktop's pointer settings.
-    PointerModel(ProgramState& state, HidServices* hid, PointerSettings& pointer,
+    PointerModel(ProgramState& state, HidServices& hid, PointerSettings& pointer,
                  PointerActions& actions);
 
     void OnPointerMove(int32_t x, int32_t y);
@@ -155,7 +155,7 @@ private:
     void SetHovers(int32_t main, int32_t color, int32_t advanced);
 
     ProgramState& state_;
-    HidServices* hid_;
+    HidServices& hid_;
     PointerSettings& pointer_;
     PointerActions& actions_;
     // The hover fields as last painted.

@@ -35,7 +35,7 @@ protected:
     RecordingPointer pointer;
     RecordingPrompts prompts;
     RecordingLauncher launcher;
-    AppContext ctx{state, &mouse, pointer, prompts, launcher, nullptr, {}, false};
+    AppContext ctx{state, mouse, pointer, prompts, launcher, nullptr, {}, false};
 };
 
 struct NoticeCase {

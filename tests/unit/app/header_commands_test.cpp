@@ -30,7 +30,7 @@ protected:
         std::filesystem::copy_file(VORNEL_DATA_DIR "/config.ini", dir.File("config.ini"));
         SetProgramPaths(state, dir.path().string());
         ctx.menus = &menus;
-        window.Bind(state, &mouse, pointer, ctx.fonts);
+        window.Bind(state, mouse, pointer, ctx.fonts);
         window.UseProgramServices(prompts, &menus, [this] { ExitDriver(ctx); });
         ASSERT_TRUE(InitMainWindow(ctx));
         window.show();
@@ -66,7 +66,7 @@ protected:
     RecordingLauncher launcher;
     LanguageMenus menus;
     CQOR_ZIrudaDlg window;
-    AppContext ctx{state, &mouse, pointer, prompts, launcher, &window, {}, false};
+    AppContext ctx{state, mouse, pointer, prompts, launcher, &window, {}, false};
 };
 
 TEST_F(HeaderCommandsTest, TheLanguageButtonsSwitchLayoutsMenusAndTheControlsFont) {

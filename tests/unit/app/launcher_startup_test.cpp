@@ -41,7 +41,7 @@ TEST(ButtonsStartProgramsTest, AfterStartUpTheMousesButtonsReachTheLauncher) {
     RecordingPrompts prompts;
     RecordingLauncher launcher;
     CQOR_ZIrudaDlg window;
-    AppContext ctx{state, &mouse, pointer, prompts, launcher, &window, {}, false};
+    AppContext ctx{state, mouse, pointer, prompts, launcher, &window, {}, false};
 
     ASSERT_TRUE(InitMainWindow(ctx));
     ASSERT_TRUE(ctx.workers);

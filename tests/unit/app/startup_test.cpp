@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "QtTestApp.h"
+#include "device/hid/NullHidServices.h"
 #include "RecordingPrompts.h"
 #include "ShippedData.h"
 #include "TempDir.h"
@@ -43,7 +44,8 @@ TEST_P(NoMouseStartup, ShowsThePlugInMessageAndEnds) {
     ProgramState state;
     SetProgramPaths(state, dir.path().string());
     CQOR_ZIrudaDlg window;
-    AppContext ctx{state, nullptr, pointer, prompts, launcher, &window, {}, false};
+    NullHidServices noMouse;
+    AppContext ctx{state, noMouse, pointer, prompts, launcher, &window, {}, false};
 
     EXPECT_FALSE(InitMainWindow(ctx));
 
@@ -112,7 +114,8 @@ TEST(ExitDriverTest, LeavesAnUnreadablePointerSpeedAlone) {
     RecordingPrompts prompts;
     RecordingLauncher launcher;
     ProgramState state;
-    AppContext ctx{state, nullptr, pointer, prompts, launcher, nullptr, {}, false};
+    NullHidServices noMouse;
+    AppContext ctx{state, noMouse, pointer, prompts, launcher, nullptr, {}, false};
     ExitDriver(ctx);
     EXPECT_TRUE(ctx.ended);
     EXPECT_FALSE(pointer.speed.has_value());

@@ -174,7 +174,7 @@ TEST(TrayStartupTest, StartUpAddsTheIconAndExitDriverRemovesIt) {
     RecordingLauncher launcher;
     CQOR_ZIrudaDlg window;
     LanguageMenus menus;
-    AppContext ctx{state, &mouse, pointer, prompts, launcher, &window, {}, false};
+    AppContext ctx{state, mouse, pointer, prompts, launcher, &window, {}, false};
     bool iconShownAtExitNotice = true;
     TrayIcon tray(window, menus.trayMenu, {[&] { ExitDriver(ctx); }, [] { return true; }});
     ctx.menus = &menus;

@@ -76,7 +76,7 @@ TEST(UdevRuleHintTest, MouseThatCannotBeOpenedIsExplainedOnceAndStartUpGoesOn) {
         RecordingPrompts prompts;
         RecordingLauncher launcher;
         CQOR_ZIrudaDlg window;
-        AppContext ctx{state, &hid, pointer, prompts, launcher, &window, {}, false};
+        AppContext ctx{state, hid, pointer, prompts, launcher, &window, {}, false};
 
         EXPECT_TRUE(InitMainWindow(ctx));
         ASSERT_EQ(prompts.messages.size(), 1u);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "device/hid/NullHidServices.h"
 #include "DeviceTestSupport.h"
 #include "RecordingPrompts.h"
 #include "SettingsTestFiles.h"
@@ -71,7 +72,7 @@ protected:
         LoadUserMacroLibrary(state, prompts);
     }
     void Reset() {
-        ResetToDefaults(state, &mouse, pointer, prompts, [this] { ++rebuilds; });
+        ResetToDefaults(state, mouse, pointer, prompts, [this] { ++rebuilds; });
     }
     ProfileSettings Section(int number) const {
         ProgramState s;
@@ -166,7 +167,7 @@ TEST_F(ResetTest, AMissingFactorySectionWritesAProfileOfZeros) {
 
 TEST_F(ResetTest, TheMacroListIsRebuiltBetweenLoadingAndSavingTheDefaults) {
     Start(0);
-    ResetToDefaults(state, &mouse, pointer, prompts, [this] {
+    ResetToDefaults(state, mouse, pointer, prompts, [this] {
         ++rebuilds;
         EXPECT_EQ(UserMacros(state.macros), cnDefaults) << "the defaults are loaded";
         EXPECT_EQ(ReadLibrary(dir.File("Macro_CN.dat")).size(), 3u) << "not yet saved";
@@ -188,7 +189,8 @@ TEST_F(ResetTest, AMissingDefaultLibraryEmptiesTheUserLibrary) {
 
 TEST_F(ResetTest, WithoutTheMouseTheSettingsAreWrittenAllTheSame) {
     Start(0);
-    ResetToDefaults(state, nullptr, pointer, prompts, {});
+    NullHidServices noMouse;
+    ResetToDefaults(state, noMouse, pointer, prompts, {});
     EXPECT_TRUE(mouse.Reports().empty());
     EXPECT_EQ(Describe(Section(6)), Describe(Factory(3)));
     EXPECT_EQ(Describe(Section(2)), Describe(Factory(2)));

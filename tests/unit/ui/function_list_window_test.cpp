@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "QtTestApp.h"
+#include "device/hid/NullHidServices.h"
 #include "TempDir.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "platform/NullPointerSettings.h"
@@ -118,7 +119,7 @@ protected:
         state.profile = FactoryProfile1();
         state.language = 1;
         fonts = CreateSkinFonts();
-        window.Bind(state, nullptr, pointer, fonts);
+        window.Bind(state, noMouse, pointer, fonts);
         window.setFixedSize(640, 640);
         window.move(100, 100);
         window.show();
@@ -173,6 +174,7 @@ protected:
     ProgramState state;
     NullPointerSettings pointer;
     SkinFonts fonts;
+    NullHidServices noMouse; // outlives the window bound to it
     CQOR_ZIrudaDlg window;
     QTimer warningWatch;
     std::function<void(WarningDlg&)> answer = [](WarningDlg& d) { Key(&d, Qt::Key_Escape); };

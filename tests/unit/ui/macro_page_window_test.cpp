@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "FakeKeyboardCapture.h"
+#include "device/hid/NullHidServices.h"
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
 #include "TempDir.h"
@@ -52,7 +53,7 @@ protected:
         StoreUserMacros(state.macros, library);
         LoadLanguageMenus(menus, VORNEL_DATA_DIR, 1);
         fonts = CreateSkinFonts();
-        window.Bind(state, nullptr, pointer, fonts);
+        window.Bind(state, noMouse, pointer, fonts);
         window.BindMacroPage(prompts, keyboard, &menus.contextMenu);
         window.setFixedSize(640, 640);
         window.move(100, 100);
@@ -115,6 +116,7 @@ protected:
     FakeKeyboardCapture keyboard;
     LanguageMenus menus;
     SkinFonts fonts;
+    NullHidServices noMouse; // outlives the window bound to it
     CQOR_ZIrudaDlg window;
 };
 

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "QtTestApp.h"
+#include "device/hid/NullHidServices.h"
 #include "TempDir.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "platform/NullPointerSettings.h"
@@ -25,7 +26,7 @@ protected:
         PlaceMacroControls(state.skin);
         state.profile = FactoryProfile1();
         fonts = CreateSkinFonts();
-        window.Bind(state, nullptr, pointer, fonts);
+        window.Bind(state, noMouse, pointer, fonts);
         window.setFixedSize(640, 640);
         window.move(100, 100);
         window.show();
@@ -48,6 +49,7 @@ protected:
     ProgramState state;
     NullPointerSettings pointer;
     SkinFonts fonts;
+    NullHidServices noMouse; // outlives the window bound to it
     CQOR_ZIrudaDlg window;
 };
 

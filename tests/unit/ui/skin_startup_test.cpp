@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "QtTestApp.h"
+#include "device/hid/NullHidServices.h"
 #include "RecordingPrompts.h"
 #include "ShippedData.h"
 #include "TempDir.h"
@@ -40,7 +41,8 @@ TEST_P(BrokenSkinStartup, ShowsOneMessageAndEnds) {
     ProgramState state;
     SetProgramPaths(state, dir.path().string());
     CQOR_ZIrudaDlg window;
-    AppContext ctx{state, nullptr, pointer, prompts, launcher, &window, {}, false};
+    NullHidServices noMouse;
+    AppContext ctx{state, noMouse, pointer, prompts, launcher, &window, {}, false};
 
     EXPECT_FALSE(InitMainWindow(ctx));
     EXPECT_TRUE(ctx.ended);
@@ -71,7 +73,8 @@ TEST(SkinStartup, ShapesTheWindowFromTheShippedMask) {
     RecordingLauncher launcher;
     RecordingPrompts prompts;
     CQOR_ZIrudaDlg window;
-    AppContext ctx{state, nullptr, pointer, prompts, launcher, &window, {}, false};
+    NullHidServices noMouse;
+    AppContext ctx{state, noMouse, pointer, prompts, launcher, &window, {}, false};
 
     EXPECT_FALSE(InitMainWindow(ctx)); // no mouse: the plug-in message ends it
     ASSERT_EQ(prompts.messages.size(), 1u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "device/hid/NullHidServices.h"
 #include "pointer_grid_skin.h"
 #include "device/DeviceDiscovery.h"
 #include "device/LedPreview.h"
@@ -83,7 +84,7 @@ protected:
     ProgramState state;
     NullPointerSettings pointer;
     RecordingActions actions;
-    PointerModel model{state, &mouse, pointer, actions};
+    PointerModel model{state, mouse, pointer, actions};
 };
 
 // --- Hit testing -------------------------------------------------------------
@@ -205,7 +206,8 @@ TEST_F(PointerTest, OneClickOnApplySendsTheProfileOnceAndWritesTheSettingsFile) 
 }
 
 TEST_F(PointerTest, ApplyWithoutAMouseLinkStillWritesTheSettingsFile) {
-    PointerModel unlinked(state, nullptr, pointer, actions);
+    NullHidServices noMouse;
+    PointerModel unlinked(state, noMouse, pointer, actions);
     state.profile.FIRE_TIME = 123;
     Move(Header(MainEntry::Apply));
     unlinked.OnPointerMove(Header(MainEntry::Apply).x, Header(MainEntry::Apply).y);
@@ -412,7 +414,7 @@ TEST_F(PointerTest, EnteringTheColourPageTwiceQuicklyRunsOneLedPreview) {
         void StartLedPreview() override { preview->Start(); }
     } starter;
     starter.preview = &preview;
-    PointerModel withPreview(state, &mouse, pointer, starter);
+    PointerModel withPreview(state, mouse, pointer, starter);
     for (int tab : {MainEntry::ColorTab, MainEntry::MainTab, MainEntry::ColorTab}) {
         const Pt p = Header(tab);
         withPreview.OnPointerMove(p.x, p.y);

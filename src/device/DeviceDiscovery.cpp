@@ -5,6 +5,7 @@
 
 #include "device/hid/HidServices.h"
 #include "state/ProgramState.h"
+#include "state/Text.h"
 
 namespace {
 
@@ -69,11 +70,7 @@ bool FindMouse(ProgramState& state, HidServices& hid) {
 
 bool IsMouseInterfacePath(const ProgramState& state, std::string_view path) {
     const std::string& mine = state.device.devicePath;
-    return !mine.empty() &&
-           std::equal(mine.begin(), mine.end(), path.begin(), path.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
+    return !mine.empty() && EqualsIgnoringAsciiCase(mine, path);
 }
 
 HidrawTarget MouseHidrawTarget() {

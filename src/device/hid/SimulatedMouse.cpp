@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "state/Log.h"
+#include "state/Text.h"
 
 namespace {
 
@@ -13,13 +14,6 @@ constexpr uint16_t kProductId = 0x1286;
 constexpr uint8_t kFeatureId = 0x07;
 constexpr uint8_t kInputId = 0x06;
 constexpr uint8_t kReleased = 0x80;
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 } // namespace
 
@@ -41,7 +35,7 @@ std::string SimulatedMouse::PathOf(int collection) const {
 
 int SimulatedMouse::CollectionOf(const std::string& path) const {
     for (int c = 0; c < CollectionCount; ++c)
-        if (EqualNoCase(path, PathOf(c)))
+        if (EqualsIgnoringAsciiCase(path, PathOf(c)))
             return c;
     return -1;
 }

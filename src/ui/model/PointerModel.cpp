@@ -8,6 +8,7 @@
 #include "settings/ProfileSettings.h"
 #include "settings/SettingsFile.h"
 #include "state/ProgramState.h"
+#include "state/Text.h"
 
 int32_t HitEntry(std::span<const LayoutEntry> table, int32_t last, int64_t px, int64_t py) {
     const int64_t end = std::min<int64_t>(int64_t{last} + 1, static_cast<int64_t>(table.size()));
@@ -18,14 +19,7 @@ int32_t HitEntry(std::span<const LayoutEntry> table, int32_t last, int64_t px, i
 }
 
 bool IsWebAddress(std::string_view address) {
-    auto startsWith = [&](std::string_view scheme) {
-        if (address.size() < scheme.size())
-            return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i])
-                return false;
-        return true;
-    };
+    auto startsWith = [&](std::string_view scheme) { return StartsWithIgnoringAsciiCase(address, scheme); };
     std::size_t hostStart = 0;
     if (startsWith("https://"))
         hostStart = 8;

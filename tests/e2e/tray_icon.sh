@@ -12,6 +12,7 @@
 #            on screen, and the program keeps running
 set -euo pipefail
 scenario=$1 run_dir=$2 helper=$3 shots=$4
+. "$(dirname "$0")/ui_lib.sh"
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1280x800x24" "$0" "$@"
 fi
@@ -57,13 +58,8 @@ reports() { [ -f "$work/reports" ] && wc -l < "$work/reports" || echo 0; }
 for _ in $(seq 1 200); do [ "$(reports)" -ge 13 ] && break; sleep 0.1; done
 [ "$(reports)" -ge 13 ] || fail "start-up did not send the profile"
 
-wid=""
-for _ in $(seq 1 50); do
-  wid=$(xdotool search --onlyvisible --name '^Vornel$' 2>/dev/null | head -n 1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "the main window did not appear"
+ui_window_at Vornel
+wid=$WINDOW
 visible() { xdotool search --onlyvisible --name '^Vornel$' >/dev/null 2>&1; }
 running() { kill -0 "$(cat "$work/reports.pid")" 2>/dev/null; }
 

@@ -24,62 +24,18 @@ fail() { ui_testbed_fail "lists-$scenario-failed" "$@"; }
 
 # The shipped files, in English; profile 1 has the factory functions.
 ui_start_vornel "$run_dir" "$helper" 1
-press() { echo "press $1" > "$work/control"; echo "release $1" > "$work/control"; }
-
-# Rows of the lists, from their masks: ten in the list, twelve in a sub-list.
-row=$(( $(identify -format '%h' "$work/skins/menu_mask.jpg") / 10 ))
-list_width=$(identify -format '%w' "$work/skins/menu_mask.jpg")
-sub_row=$(( $(identify -format '%h' "$work/skins/advanced menu_mask.jpg") / 12 ))
-
-# open_list SLOT: a click on the slot's area; the list opens under it.
-open_list() {
-  ui_click_entry $((25 + $1))
-  ui_window_at MainMenuDlg
-  lx=$X ly=$Y
-  local x y w h
-  read -r x y w h < <(ui_entry $((25 + $1)))
-  ui_origin
-  [ "$lx,$ly" = "$((wx + x)),$((wy + y + h))" ] || fail "list at $lx,$ly, not under slot $1's area"
-}
-# hover_row ROW: the pointer onto a row of the open list.
-hover_row() {
-  xdotool mousemove $((lx + list_width / 2)) $((ly + ($1 - 1) * row + row / 2))
-  sleep 0.3
-}
-click_row() { hover_row "$1"; xdotool click 1; sleep 0.3; }
-# open_sub CATEGORY ROWS_DOWN: the sub-list opens beside the category row.
-open_sub() {
-  hover_row "$1"
-  ui_window_at SubMenuDlg
-  sx=$X sy=$Y
-  [ "$sx,$sy" = "$((lx + list_width)),$((ly + $2 * row))" ] ||
-    fail "sub-list of row $1 at $sx,$sy (list at $lx,$ly)"
-}
-click_item() {
-  xdotool mousemove $((sx + list_width / 2)) $((sy + ($1 - 1) * sub_row + sub_row / 2))
-  sleep 0.3
-  xdotool click 1
-  sleep 0.3
-}
-apply() {
-  local before
-  before=$(ui_testbed_report_count)
-  ui_click_entry 3
-  ui_wait_testbed_reports $((before + 13))
-  ui_same_reports "$(ui_expected_reports Config1)" "$(tail -n 13 "$work/reports")" ||
-    fail "the reports do not carry profile 1"
-}
+ui_measure_lists
 
 case $scenario in
 media)
-  open_list 2
-  open_sub 8 -2            # ten media keys, the last level with the row
-  click_item 4             # Volume up
+  ui_open_list 2
+  ui_open_sub 8 -2         # ten media keys, the last level with the row
+  ui_click_item 4          # Volume up
   ui_gone MainMenuDlg && ui_gone SubMenuDlg || fail "the lists stayed open after a choice"
-  apply
+  ui_apply_profile1
   [ "$(ui_ini "$work/config.ini" Config1 K2)" = 24 ] || fail "K2 is not 24"
   grep -qx '07 10 03 00 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 3 did not get function 0"
-  press 3
+  ui_press 3
   ui_wait_testbed_reports 27
   [ "$(tail -n 1 "$work/reports")" = "07 17 00 E9 00 00 00 00" ] || fail "no Volume up report"
   echo "slot 2 bound to Volume up from the sub-list: device function 0 applied, a press sends the key"
@@ -89,19 +45,19 @@ macro)
   [ "$macros" -ge 2 ] || fail "the shipped library holds $macros macros"
   read -r x y w h < <(ui_entry 28)
   import -window "$wid" -crop "${w}x$h+$x+$y" +repage "$work/slot-before.png"
-  open_list 3
-  open_sub 9 $((9 - macros)) # the user macros, the last level with the row
-  click_item 2               # user macro 2: Rapid Click x10
+  ui_open_list 3
+  ui_open_sub 9 $((9 - macros)) # the user macros, the last level with the row
+  ui_click_item 2               # user macro 2: Rapid Click x10
   ui_gone MainMenuDlg && ui_gone SubMenuDlg || fail "the lists stayed open after a choice"
   sleep 0.3
   import -window "$wid" -crop "${w}x$h+$x+$y" +repage "$work/slot-after.png"
   # The slot now shows the macro's name instead of "Forward".
   changed=$(compare -metric AE "$work/slot-before.png" "$work/slot-after.png" null: 2>&1 || true)
   [ "${changed%% *}" -gt 50 ] || fail "slot 3 looks the same after the choice ($changed pixels differ)"
-  apply
+  ui_apply_profile1
   [ "$(ui_ini "$work/config.ini" Config1 K3)" = 42 ] || fail "K3 is not 42"
   grep -qx '07 10 05 00 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 5 did not get function 0"
-  press 5
+  ui_press 5
   ui_wait_testbed_reports $((26 + 40))
   pass=$'07 16 00 FE 00 00 00 00\n07 16 00 FF 00 00 00 00\n07 16 00 FF 00 00 00 00\n07 15 00 00 00 00 00 00'
   expected=$(for _ in $(seq 1 10); do echo "$pass"; done)
@@ -109,8 +65,8 @@ macro)
   echo "slot 3 bound to user macro 2 from the sub-list: applied, a press plays its ten passes"
   ;;
 rows)
-  open_list 1
-  click_row 8                              # a category row: stays open
+  ui_open_list 1
+  ui_click_row 8                           # a category row: stays open
   ui_window_at MainMenuDlg
   xdotool mousemove $((lx + 20)) $((ly + 10 * row)) # the closing line
   sleep 0.3
@@ -118,10 +74,10 @@ rows)
   sleep 0.3
   ui_window_at MainMenuDlg
   ui_gone SubMenuDlg || fail "the sub-list stayed open off its category row"
-  click_row 4                              # Back
+  ui_click_row 4                           # Back
   ui_gone MainMenuDlg || fail "the list stayed open after a choice"
   [ "$(ui_ini "$work/config.ini" Config1 K1)" = 2 ] || fail "the choice was saved before apply"
-  apply
+  ui_apply_profile1
   [ "$(ui_ini "$work/config.ini" Config1 K1)" = 4 ] || fail "K1 is not 4"
   grep -qx '07 10 02 04 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 2 did not get function 4"
   echo "slot 1 bound to row 4 straight from the list; category rows and the closing line kept it open"
@@ -170,8 +126,8 @@ warning)
   ui_gone WarningDlg || fail "Enter did not end the warning"
   ui_window_at MainMenuDlg
   lx=$X ly=$Y
-  click_row 2                              # slot 0 gives its left button to slot 1
-  apply
+  ui_click_row 2                           # slot 0 gives its left button to slot 1
+  ui_apply_profile1
   [ "$(ui_ini "$work/config.ini" Config1 K0)" = 2 ] || fail "K0 is not 2"
   [ "$(ui_ini "$work/config.ini" Config1 K1)" = 1 ] || fail "K1 is not 1"
   echo "the warning came first each time; Escape and cancel kept the list closed, proceed and Enter opened it"
@@ -186,8 +142,8 @@ shots)
   ui_origin
   mw=$(identify -format '%w' "$work/skins/main_mask.jpg")
   mh=$(identify -format '%h' "$work/skins/main_mask.jpg")
-  open_list 1
-  open_sub 8 -2
+  ui_open_list 1
+  ui_open_sub 8 -2
   xdotool mousemove $((sx + list_width / 2)) $((sy + 3 * sub_row + sub_row / 2))
   sleep 0.5
   shot function-list.png "$wx" "$wy" "$(max $((wx + mw)) $((sx + list_width)))" \
@@ -208,6 +164,4 @@ shots)
   ;;
 esac
 
-rc=0
-ui_end_vornel || rc=$?
-[ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
+ui_end_vornel

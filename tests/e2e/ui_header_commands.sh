@@ -242,6 +242,4 @@ files)
   ;;
 esac
 
-rc=0
-ui_end_vornel || rc=$?
-[ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
+ui_end_vornel

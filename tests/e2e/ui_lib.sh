@@ -108,13 +108,13 @@ ui_use_layout() {
   else layout="$work/skins/INI_EN/skin_main_en.ini"; fi
 }
 
-# Ends vornel with SIGTERM; returns its exit status.
+# Ends vornel with SIGTERM; it must end through its orderly path (status 0).
 ui_end_vornel() {
   local rc=0
   kill -TERM "$(cat "$work/reports.pid")" 2>/dev/null || true
   wait "$tb" || rc=$?
   tb=""
-  return "$rc"
+  [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
 }
 
 # For the EXIT trap: ends a vornel still running and removes its folders.
@@ -125,6 +125,9 @@ ui_cleanup_vornel() {
   fi
   rm -rf "${work:-}" "${runtime:-}"
 }
+
+# ui_press BUTTON: the mouse in the testbed presses and releases that button.
+ui_press() { echo "press $1" > "$work/control"; echo "release $1" > "$work/control"; }
 
 # Number of reports the mouse in the testbed has received.
 ui_testbed_report_count() { [ -f "$reports" ] && wc -l < "$reports" || echo 0; }
@@ -157,6 +160,64 @@ ui_gone() {
     sleep 0.1
   done
   return 1
+}
+
+# The function list of a slot and its sub-lists, on the vornel in the
+# testbed. ui_measure_lists sets the row heights from the list masks (ten
+# rows in the list, twelve in a sub-list) and the list's width: row,
+# list_width, sub_row.
+ui_measure_lists() {
+  row=$(( $(identify -format '%h' "$work/skins/menu_mask.jpg") / 10 ))
+  list_width=$(identify -format '%w' "$work/skins/menu_mask.jpg")
+  sub_row=$(( $(identify -format '%h' "$work/skins/advanced menu_mask.jpg") / 12 ))
+}
+
+# ui_open_list SLOT: a click on the slot's area; the list opens under it.
+# Sets lx, ly.
+ui_open_list() {
+  ui_click_entry $((25 + $1))
+  ui_window_at MainMenuDlg
+  lx=$X ly=$Y
+  local x y w h
+  read -r x y w h < <(ui_entry $((25 + $1)))
+  ui_origin
+  [ "$lx,$ly" = "$((wx + x)),$((wy + y + h))" ] || fail "list at $lx,$ly, not under slot $1's area"
+}
+
+# ui_hover_row ROW: the pointer onto a row of the open list.
+ui_hover_row() {
+  xdotool mousemove $((lx + list_width / 2)) $((ly + ($1 - 1) * row + row / 2))
+  sleep 0.3
+}
+ui_click_row() { ui_hover_row "$1"; xdotool click 1; sleep 0.3; }
+
+# ui_open_sub CATEGORY ROWS_DOWN: the sub-list opens beside the category
+# row, ROWS_DOWN rows below the list's top. Sets sx, sy.
+ui_open_sub() {
+  ui_hover_row "$1"
+  ui_window_at SubMenuDlg
+  sx=$X sy=$Y
+  [ "$sx,$sy" = "$((lx + list_width)),$((ly + $2 * row))" ] ||
+    fail "sub-list of row $1 at $sx,$sy (list at $lx,$ly)"
+}
+
+# ui_click_item ITEM: a click on an item of the open sub-list.
+ui_click_item() {
+  xdotool mousemove $((sx + list_width / 2)) $((sy + ($1 - 1) * sub_row + sub_row / 2))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+}
+
+# ui_apply_profile1: the header's apply entry; profile 1 goes out in
+# thirteen reports.
+ui_apply_profile1() {
+  local before
+  before=$(ui_testbed_report_count)
+  ui_click_entry 3
+  ui_wait_testbed_reports $((before + 13))
+  ui_same_reports "$(ui_expected_reports Config1)" "$(tail -n 13 "$work/reports")" ||
+    fail "the reports do not carry profile 1"
 }
 
 # Number of feature reports the mouse has received.

@@ -17,13 +17,16 @@
 set -euo pipefail
 scenario=$1 run_dir=$2 helper=$3 probe=$4 shots=$5
 . "$(dirname "$0")/ui_lib.sh"
-. "$(dirname "$0")/testbed_lib.sh"
 ui_need_display "$@"
 mkdir -p "$shots"
-fail_name=macro-$scenario
+
 watcher=""
-tb_start "$run_dir" "$helper"
-trap 'if [ -n "$watcher" ]; then kill "$watcher" 2>/dev/null || true; fi; tb_cleanup' EXIT
+trap 'if [ -n "$watcher" ]; then kill "$watcher" 2>/dev/null || true; fi; ui_cleanup_vornel' EXIT
+fail() { ui_testbed_fail "macro-$scenario-failed" "$@"; }
+
+# The shipped files, in English.
+ui_start_vornel "$run_dir" "$helper" 1
+ui_measure_lists
 advanced="$work/skins/INI_EN/skin_advance_en.ini"
 
 # Clicks on the advanced page's entries and controls.
@@ -118,14 +121,14 @@ record)
   ui_click_entry 9
   sleep 0.5
   macros=$((before + 1))
-  open_list 3
-  open_sub 9 $((9 - macros))
-  click_item "$macros"
-  apply
+  ui_open_list 3
+  ui_open_sub 9 $((9 - macros))
+  ui_click_item "$macros"
+  ui_apply_profile1
   [ "$(ui_ini "$work/config.ini" Config1 K3)" = $((41 + before)) ] || fail "K3 is not $((41 + before))"
-  start=$(count)
-  press 5
-  wait_reports $((start + 12))
+  start=$(ui_testbed_report_count)
+  ui_press 5
+  ui_wait_testbed_reports $((start + 12))
   pass=$'07 15 04 00 00 00 00 00\n07 15 04 05 00 00 00 00\n07 15 05 00 00 00 00 00\n07 15 00 00 00 00 00 00\n07 16 00 FF 00 00 00 00\n07 15 00 00 00 00 00 00'
   [ "$(tail -n 12 "$work/reports")" = "$(printf '%s\n%s' "$pass" "$pass")" ] ||
     fail "the macro's reports did not go out"
@@ -174,7 +177,7 @@ sigterm)
   record_button
   keyboard_free && fail "the keyboard was free while recording"
   xdotool key a
-  tb_end
+  ui_end_vornel
   keyboard_free || fail "the keyboard is still grabbed after the program ended"
   cmp -s "$work/Macro_EN.dat" "$work/library-before" || fail "the library file changed"
   echo "SIGTERM during a recording: orderly end, keyboard free, library unchanged"
@@ -216,4 +219,4 @@ shots)
   ;;
 esac
 
-tb_end
+ui_end_vornel

@@ -6,21 +6,10 @@
 # Usage: device_macros.sh RUN_DIR TESTBED_HELPER
 set -euo pipefail
 run_dir=$1 helper=$2
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1280x800x24" "$0" "$@"
-fi
+. "$(dirname "$0")/device_lib.sh"
+device_need_display "" "$@"
 
-work=$(mktemp -d)
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-cleanup() {
-  if [ -s "$work/reports.pid" ]; then kill "$(cat "$work/reports.pid")" 2>/dev/null || true; fi
-  wait "${tb:-}" 2>/dev/null || true
-  rm -rf "$work" "$runtime"
-}
-trap cleanup EXIT
-cp "$run_dir/vornel" "$work/"
-cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
+device_prepare "$run_dir"
 # Profile 1, English: slot 3 (device button 5) plays user macro 1,
 # "Rapid Click x10" (a left click, ten passes); slot 4 (device button 4)
 # plays constant macro 0, "Copy" (Ctrl+C).

@@ -8,21 +8,11 @@ set -euo pipefail
 run_dir=$1 helper=$2 accel=$3
 # -noreset: the server must keep the pointer settings after the program, its
 # last client, has gone.
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1280x800x24 -noreset" "$0" "$@"
-fi
+. "$(dirname "$0")/device_lib.sh"
+device_need_display "-noreset" "$@"
 
-work=$(mktemp -d)
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-cleanup() {
-  if [ -s "$work/reports.pid" ]; then kill "$(cat "$work/reports.pid")" 2>/dev/null || true; fi
-  wait "${tb:-}" 2>/dev/null || true
-  rm -rf "$work" "$runtime"
-}
-trap cleanup EXIT
-cp "$run_dir/vornel" "$run_dir/config.ini" "$work/"
-cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
+device_prepare "$run_dir"
+cp "$run_dir/config.ini" "$work/"
 # Profile 1 with DPI_SPEED 7: pointer speed 14 while the program runs.
 sed -i -e 's/^DPI_SPEED=4$/DPI_SPEED=7/' "$work/config.ini"
 mkfifo "$work/control"

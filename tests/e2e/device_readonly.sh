@@ -6,23 +6,10 @@
 # Usage: device_readonly.sh RUN_DIR TESTBED_HELPER
 set -euo pipefail
 run_dir=$1 helper=$2
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1280x800x24" "$0" "$@"
-fi
+. "$(dirname "$0")/device_lib.sh"
+device_need_display "" "$@"
 
-work=$(mktemp -d)
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-cleanup() {
-  if [ -s "$work/reports.pid" ]; then kill "$(cat "$work/reports.pid")" 2>/dev/null || true; fi
-  wait "${tb:-}" 2>/dev/null || true
-  chmod -R u+w "$work" 2>/dev/null || true
-  rm -rf "$work" "$runtime"
-}
-trap cleanup EXIT
-cp "$run_dir/vornel" "$work/"
-cp -r "$run_dir/skins" "$run_dir/menus" "$work/"
-cp "$run_dir"/*.dat "$work/"
+device_prepare "$run_dir"
 cp "$run_dir/config.ini" "$work/config.ini"
 chmod 0444 "$work/config.ini"
 before=$(md5sum < "$work/config.ini")

@@ -38,7 +38,7 @@ using namespace std::chrono_literals;
 
 class NoLauncher : public ProgramLauncher {
 public:
-    void Start(const std::string&) override {}
+    void Start(LaunchedProgram) override {}
 };
 
 double Micros(Clock::duration d) {

@@ -13,11 +13,6 @@
 
 namespace {
 
-// "calc.exe" and "cmd.exe" are the names the settings know these programs
-// by; the launcher maps them to the desktop's own.
-constexpr const char* kCalculatorProgram = "calc.exe";
-constexpr const char* kTerminalProgram = "cmd.exe";
-
 bool In(int32_t code, int32_t first, int32_t last) {
     return code >= first && code <= last;
 }
@@ -156,9 +151,9 @@ void MacroPlaybackThread::ActOnSlot(int slot, uint8_t reportedStage) {
     } else if (In(f, F::FirstConstantMacro, F::LastConstantMacro)) {
         PlayMacro(state_.macros.SnapshotConstMacro(f - F::FirstConstantMacro), 1, f);
     } else if (f == F::StartCalculator) {
-        launcher_.Start(kCalculatorProgram);
+        launcher_.Start(LaunchedProgram::Calculator);
     } else if (f == F::StartTerminal) {
-        launcher_.Start(kTerminalProgram);
+        launcher_.Start(LaunchedProgram::Terminal);
     } else if (In(f, F::FirstUserMacro, F::LastUserMacro)) {
         // A copy taken under the tables' lock: the window may change the
         // macro while it plays, but this pass never sees it half-changed.

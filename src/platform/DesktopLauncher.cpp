@@ -40,18 +40,10 @@ const std::vector<std::string>& DesktopLauncher::DefaultTerminals() {
     return names;
 }
 
-std::vector<std::string> DesktopLauncher::Candidates(const std::string& program) const {
-    const char* key = nullptr;
-    const std::vector<std::string>* defaults = nullptr;
-    if (program == "calc.exe") {
-        key = "Calculators";
-        defaults = &DefaultCalculators();
-    } else if (program == "cmd.exe") {
-        key = "Terminals";
-        defaults = &DefaultTerminals();
-    } else {
-        return {};
-    }
+std::vector<std::string> DesktopLauncher::Candidates(LaunchedProgram program) const {
+    const bool calculator = program == LaunchedProgram::Calculator;
+    const char* key = calculator ? "Calculators" : "Terminals";
+    const std::vector<std::string>* defaults = calculator ? &DefaultCalculators() : &DefaultTerminals();
     // A key that is missing or names nothing keeps the built-in list.
     auto names = SplitNames(ini::ReadString(configPath_, kSection, key, kListLimit));
     return names.empty() ? *defaults : names;
@@ -73,7 +65,7 @@ std::string DesktopLauncher::FirstInstalled(const std::vector<std::string>& cand
     return {};
 }
 
-void DesktopLauncher::Start(const std::string& program) {
+void DesktopLauncher::Start(LaunchedProgram program) {
     const std::string path = FirstInstalled(Candidates(program));
     if (path.empty())
         return;

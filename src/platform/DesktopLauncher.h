@@ -4,9 +4,8 @@
 
 #include "platform/ProgramLauncher.h"
 
-// Starts the desktop's own programs for the two program names a button can
-// carry: "calc.exe" starts the first installed calculator, "cmd.exe" the
-// first installed terminal emulator. The candidates are program names looked
+// Starts the desktop's own programs for the two programs a button can start:
+// the first installed calculator, or the first installed terminal emulator. The candidates are program names looked
 // up on PATH, in order; section [Launcher] of the settings file may replace
 // either list (keys Calculators and Terminals, names separated by commas).
 // A program is started detached, with no arguments and never through a
@@ -15,11 +14,11 @@ class DesktopLauncher : public ProgramLauncher {
 public:
     explicit DesktopLauncher(std::string configPath);
 
-    void Start(const std::string& program) override;
+    void Start(LaunchedProgram program) override;
 
-    // The candidates for "calc.exe" or "cmd.exe" (the settings file is read
-    // on every call); none for any other name.
-    std::vector<std::string> Candidates(const std::string& program) const;
+    // The candidates for the program (the settings file is read on every
+    // call).
+    std::vector<std::string> Candidates(LaunchedProgram program) const;
 
     // The full path of the first candidate found in `searchPath` (PATH when
     // empty); empty when none is. A candidate that is not a plain name (it

@@ -1,10 +1,17 @@
 #pragma once
 #include <string>
 
-// Starts one of the two programs a button can start ("calc.exe", "cmd.exe"),
-// detached and without a shell; failures are ignored.
+// The two programs a button can start (the settings know them by their
+// Windows names, "calc.exe" and "cmd.exe").
+enum class LaunchedProgram { Calculator, Terminal };
+
+inline const char* NameOf(LaunchedProgram program) {
+    return program == LaunchedProgram::Calculator ? "calculator" : "terminal";
+}
+
+// Starts one of them, detached and without a shell; failures are ignored.
 class ProgramLauncher {
 public:
     virtual ~ProgramLauncher() = default;
-    virtual void Start(const std::string& program) = 0;
+    virtual void Start(LaunchedProgram program) = 0;
 };

@@ -31,9 +31,9 @@ public:
 // playback thread calls it while the test reads.
 class RecordingLauncher : public ProgramLauncher {
 public:
-    void Start(const std::string& program) override {
+    void Start(LaunchedProgram program) override {
         std::lock_guard lock(mutex_);
-        started_.push_back(program);
+        started_.push_back(NameOf(program));
     }
     std::vector<std::string> Started() const {
         std::lock_guard lock(mutex_);

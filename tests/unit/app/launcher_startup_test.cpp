@@ -52,7 +52,7 @@ TEST(ButtonsStartProgramsTest, AfterStartUpTheMousesButtonsReachTheLauncher) {
     ASSERT_TRUE(ctx.workers->playback().WaitUntilServed(1, 10s));
     mouse.PressButton(5); // slot 3
     ASSERT_TRUE(ctx.workers->playback().WaitUntilServed(2, 10s));
-    EXPECT_EQ(launcher.Started(), (std::vector<std::string>{"calc.exe", "cmd.exe"}));
+    EXPECT_EQ(launcher.Started(), (std::vector<std::string>{"calculator", "terminal"}));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ using Names = std::vector<std::string>;
 struct CandidatesCase {
     const char* name;
     const char* config; // nullptr: no settings file
-    const char* program;
+    LaunchedProgram program;
     Names expected;
 };
 
@@ -41,15 +41,14 @@ const Names& Terms() {
 INSTANTIATE_TEST_SUITE_P(
     Settings, CandidatesTest,
     testing::Values(
-        CandidatesCase{"NoFileCalculator", nullptr, "calc.exe", Calcs()},
-        CandidatesCase{"NoFileTerminal", nullptr, "cmd.exe", Terms()},
-        CandidatesCase{"OtherProgram", "[Launcher]\nCalculators=kcalc\n", "notepad.exe", {}},
-        CandidatesCase{"OwnList", "[Launcher]\r\nCalculators = speedcrunch , kcalc\r\n", "calc.exe",
+        CandidatesCase{"NoFileCalculator", nullptr, LaunchedProgram::Calculator, Calcs()},
+        CandidatesCase{"NoFileTerminal", nullptr, LaunchedProgram::Terminal, Terms()},
+        CandidatesCase{"OwnList", "[Launcher]\r\nCalculators = speedcrunch , kcalc\r\n", LaunchedProgram::Calculator,
                        {"speedcrunch", "kcalc"}},
-        CandidatesCase{"OwnListLeavesTheOtherAlone", "[Launcher]\nCalculators=kcalc\n", "cmd.exe", Terms()},
-        CandidatesCase{"Terminals", "[launcher]\nterminals=alacritty,,foot\n", "cmd.exe", {"alacritty", "foot"}},
-        CandidatesCase{"ListNamingNothing", "[Launcher]\nTerminals= , ,\n", "cmd.exe", Terms()},
-        CandidatesCase{"OtherSection", "[Init]\nCalculators=kcalc\n", "calc.exe", Calcs()}),
+        CandidatesCase{"OwnListLeavesTheOtherAlone", "[Launcher]\nCalculators=kcalc\n", LaunchedProgram::Terminal, Terms()},
+        CandidatesCase{"Terminals", "[launcher]\nterminals=alacritty,,foot\n", LaunchedProgram::Terminal, {"alacritty", "foot"}},
+        CandidatesCase{"ListNamingNothing", "[Launcher]\nTerminals= , ,\n", LaunchedProgram::Terminal, Terms()},
+        CandidatesCase{"OtherSection", "[Init]\nCalculators=kcalc\n", LaunchedProgram::Calculator, Calcs()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Which one is installed -------------------------------------------------
@@ -127,7 +126,7 @@ TEST(DesktopLauncherTest, StartsTheProgramWithoutArgumentsInTheHomeFolder) {
     const std::string config = settings.Write("config.ini", "[Launcher]\nCalculators=fake-calc\n");
     PathFirst path(programs.Path());
 
-    DesktopLauncher(config).Start("calc.exe");
+    DesktopLauncher(config).Start(LaunchedProgram::Calculator);
 
     ASSERT_TRUE(WaitForFile(marker));
     EXPECT_EQ(TempDir::Read(marker), "args:0\n" + QDir::homePath().toStdString() + "\n");
@@ -137,8 +136,7 @@ TEST(DesktopLauncherTest, NothingInstalledIsIgnored) {
     TestApp();
     TempDir settings;
     const std::string config = settings.Write("config.ini", "[Launcher]\nTerminals=no-such-terminal-here\n");
-    DesktopLauncher(config).Start("cmd.exe"); // returns, starts nothing
-    DesktopLauncher(config).Start("notepad.exe");
+    DesktopLauncher(config).Start(LaunchedProgram::Terminal); // returns, starts nothing
 }
 
 } // namespace

@@ -117,15 +117,17 @@ def latencies(name):
 
 mt, mm = starts("minimal")
 vt, vm = starts("vornel")
-print(f"Start inside the testbed, {runs} starts each, alternately")
-print("| | minimal Qt window | vornel | ratio |")
-print("|---|---|---|---|")
-print(f"| exec to window mapped, median | {statistics.median(mt):.0f} ms | {statistics.median(vt):.0f} ms "
-      f"| {statistics.median(vt) / statistics.median(mt):.2f}x |")
-print(f"| exec to window mapped, p90 | {p90(mt):.0f} ms | {p90(vt):.0f} ms | {p90(vt) / p90(mt):.2f}x |")
-print(f"| resident memory 3 s later, median | {statistics.median(mm):.1f} MB | "
-      f"{statistics.median(vm):.1f} MB | +{statistics.median(vm) - statistics.median(mm):.1f} MB |")
-print()
+if mt and vt:
+    print(f"Start inside the testbed, {runs} starts each, alternately")
+    print("| | minimal Qt window | vornel | ratio |")
+    print("|---|---|---|---|")
+    print(f"| exec to window mapped, median | {statistics.median(mt):.0f} ms "
+          f"| {statistics.median(vt):.0f} ms | {statistics.median(vt) / statistics.median(mt):.2f}x |")
+    print(f"| exec to window mapped, p90 | {p90(mt):.0f} ms | {p90(vt):.0f} ms "
+          f"| {p90(vt) / p90(mt):.2f}x |")
+    print(f"| resident memory 3 s later, median | {statistics.median(mm):.1f} MB | "
+          f"{statistics.median(vm):.1f} MB | +{statistics.median(vm) - statistics.median(mm):.1f} MB |")
+    print()
 rl, vl = latencies("responder"), latencies("vornel")
 print(f"Press to report inside the testbed, {presses} presses each "
       f"(answered: responder {len(rl)}, vornel {len(vl)})")

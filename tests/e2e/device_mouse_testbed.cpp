@@ -61,9 +61,11 @@ bool Act(HidrawTestbed& bed, const Devices& devices, const std::string& text) {
         return true;
     // One report at a time: a pty is a stream, hidraw keeps boundaries.
     bed.WaitUntilTaken(*devices.mouse);
+    // Taken before the write: the answer may come before the write returns.
+    const long long injected = SteadyMicroseconds();
     bed.Inject(*devices.mouse, {0x06, static_cast<uint8_t>(0xF0 + button),
                                 static_cast<uint8_t>(action == "press" ? 0x00 : 0x80), 0, 0, 0, 0, 0});
-    std::fprintf(devices.inputs, "%s %d %lld\n", action.c_str(), button, SteadyMicroseconds());
+    std::fprintf(devices.inputs, "%s %d %lld\n", action.c_str(), button, injected);
     std::fflush(devices.inputs);
     return true;
 }

@@ -106,15 +106,14 @@ void StepCreateFonts(AppContext& ctx) {
 bool StepShapeWindow(AppContext& ctx) {
     // A skin with a missing, unreadable or undersized image is never drawn:
     // the file is named and the program ends.
-    SkinImageCache cache;
-    if (auto problem = FindBrokenSkinImage(cache, ctx.state.skinsDir)) {
+    if (auto problem = FindBrokenSkinImage(ctx.state.skinsDir)) {
         ctx.prompts.ShowMessage(ApplicationName(),
                                 SkinImageProblemMessage(*problem, ctx.state.language));
         ExitDriver(ctx);
         return false;
     }
     SkinState& skin = ctx.state.skin;
-    const QImage mask = cache.Load(ctx.state.skinsDir, SkinImage::MainMask);
+    const QImage mask = LoadSkinImage(SkinImagePath(ctx.state.skinsDir, SkinImage::MainMask));
     skin.skinWidth = mask.width();
     skin.skinHeight = mask.height();
     const QRegion outline = BuildWindowOutline(mask);

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <chrono>
-#include <thread>
 
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/TrayIcon.h"
@@ -203,7 +201,6 @@ bool InitMainWindow(AppContext& ctx) {
     StepClearRequests(ctx);
     StepStartWorkerThreads(ctx);
     StepAddAboutEntry(ctx);
-    StepSetWindowIcon(ctx);
     StepReadSettings(ctx);
     if (!StepLoadLayouts(ctx))
         return false;
@@ -225,11 +222,15 @@ bool InitMainWindow(AppContext& ctx) {
         ExitDriver(ctx);
         return false;
     }
-    // The mouse needs a moment after it has been opened before it takes reports.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !ctx.ended;
+}
+
+void FinishStartup(AppContext& ctx) {
+    if (ctx.ended)
+        return;
+    StepSetWindowIcon(ctx);
     StepApplyProfile(ctx);
     StepAddTrayIcon(ctx);
-    return !ctx.ended;
 }
 
 void ExitDriver(AppContext& ctx) {

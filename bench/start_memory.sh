@@ -4,7 +4,8 @@
 #  - start: vornel and an empty 820 x 580 Qt widget program, both started
 #    inside the umockdev testbed that carries the mouse, alternately, RUNS
 #    times each (after one warm-up start of each): time from exec until the
-#    X server maps the window, and resident memory 3 s after that;
+#    X server maps the window and until the window shows its first drawing,
+#    and resident memory 3 s after that;
 #  - press to report: a mouse button bound to a consumer key, pressed
 #    PRESSES times through the testbed, against a small C program that
 #    answers each input report with one feature report through the same
@@ -100,7 +101,8 @@ def p90(values):
 
 def starts(who):
     rows = [l.split() for l in open(f"{work}/start.{who}") if l.strip()]
-    return [float(r[0]) for r in rows], [int(r[1]) / 1024 for r in rows]
+    return ([float(r[0]) for r in rows], [float(r[1]) for r in rows],
+            [int(r[2]) / 1024 for r in rows])
 
 def latencies(name):
     feats = [int(l) for l in open(f"{work}/{name}.times") if l.strip()]
@@ -115,16 +117,20 @@ def latencies(name):
             out.append((after[0] - t) / 1000)
     return out
 
-mt, mm = starts("minimal")
-vt, vm = starts("vornel")
+def row(label, floor, program, unit="ms", digits=0):
+    ratio = program / floor
+    print(f"| {label} | {floor:.{digits}f} {unit} | {program:.{digits}f} {unit} | {ratio:.2f}x |")
+
+mt, md, mm = starts("minimal")
+vt, vd, vm = starts("vornel")
 if mt and vt:
     print(f"Start inside the testbed, {runs} starts each, alternately")
     print("| | minimal Qt window | vornel | ratio |")
     print("|---|---|---|---|")
-    print(f"| exec to window mapped, median | {statistics.median(mt):.0f} ms "
-          f"| {statistics.median(vt):.0f} ms | {statistics.median(vt) / statistics.median(mt):.2f}x |")
-    print(f"| exec to window mapped, p90 | {p90(mt):.0f} ms | {p90(vt):.0f} ms "
-          f"| {p90(vt) / p90(mt):.2f}x |")
+    row("exec to window mapped, median", statistics.median(mt), statistics.median(vt))
+    row("exec to window mapped, p90", p90(mt), p90(vt))
+    row("exec to first drawing, median", statistics.median(md), statistics.median(vd))
+    row("exec to first drawing, p90", p90(md), p90(vd))
     print(f"| resident memory 3 s later, median | {statistics.median(mm):.1f} MB | "
           f"{statistics.median(vm):.1f} MB | +{statistics.median(vm) - statistics.median(mm):.1f} MB |")
     print()
@@ -134,7 +140,6 @@ print(f"Press to report inside the testbed, {presses} presses each "
 print("| | C responder | vornel | ratio |")
 print("|---|---|---|---|")
 if rl and vl:
-    print(f"| median | {statistics.median(rl):.2f} ms | {statistics.median(vl):.2f} ms "
-          f"| {statistics.median(vl) / statistics.median(rl):.2f}x |")
-    print(f"| p90 | {p90(rl):.2f} ms | {p90(vl):.2f} ms | {p90(vl) / p90(rl):.2f}x |")
+    row("median", statistics.median(rl), statistics.median(vl), digits=2)
+    row("p90", p90(rl), p90(vl), digits=2)
 EOF

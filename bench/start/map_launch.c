@@ -1,10 +1,13 @@
 /* Starts a command and measures, as the X server sees it, how long it takes
- * from exec until its first top-level window is mapped; 3 s later reads the
- * command's resident memory, then ends it with SIGTERM. Prints
- * "MAP_MS RSS_KB" on standard output ("fail" when no window came).
+ * from exec until its first top-level window is mapped, and until that
+ * window shows something drawn (three rows across it differ from what the
+ * screen showed there before the start); 3 s later reads the command's
+ * resident memory, then ends it with SIGTERM. Prints
+ * "MAP_MS DRAWN_MS RSS_KB" on standard output ("fail" when no window came).
  * Usage: map_launch -- COMMAND [ARGS...] */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -35,22 +38,58 @@ static long ResidentKb(pid_t pid) {
 }
 
 /* Waits for the first MapNotify of a window that is not override-redirect
- * (menus and tooltips are); 0 when none came within `ms`. */
-static int WaitForMap(Display* dpy, int ms) {
+ * (menus and tooltips are); None when none came within `ms`. */
+static Window WaitForMap(Display* dpy, int ms) {
     const double giveUp = NowMs() + ms;
     for (;;) {
         while (XPending(dpy)) {
             XEvent e;
             XNextEvent(dpy, &e);
             if (e.type == MapNotify && !e.xmap.override_redirect)
-                return 1;
+                return e.xmap.window;
         }
         const double left = giveUp - NowMs();
         if (left <= 0)
-            return 0;
+            return None;
         struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
         poll(&p, 1, (int)left + 1);
     }
+}
+
+/* Pixels of three rows across the window (at a quarter, half and three
+ * quarters of its height) that differ between the screen now and `before`. */
+static double ChangedShare(Display* dpy, XImage* before, int x, int y, int w, int h) {
+    long changed = 0, total = 0;
+    for (int q = 1; q <= 3; ++q) {
+        const int row = y + h * q / 4;
+        if (row < 0 || row >= before->height)
+            continue;
+        XImage* now = XGetImage(dpy, DefaultRootWindow(dpy), x, row, (unsigned)w, 1, AllPlanes, ZPixmap);
+        if (!now)
+            continue;
+        for (int i = 0; i < w && x + i < before->width; ++i, ++total)
+            changed += XGetPixel(now, i, 0) != XGetPixel(before, x + i, row);
+        XDestroyImage(now);
+    }
+    return total ? (double)changed / total : 0;
+}
+
+/* Polls until a quarter of the sampled pixels have changed; 0 on time-out. */
+static int WaitUntilDrawn(Display* dpy, Window window, XImage* before, int ms) {
+    XWindowAttributes a;
+    Window child;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(dpy, window, &a) ||
+        !XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child))
+        return 0;
+    const int w = x + a.width > before->width ? before->width - x : a.width;
+    const double giveUp = NowMs() + ms;
+    while (NowMs() < giveUp) {
+        if (w > 0 && ChangedShare(dpy, before, x, y, w, a.height) >= 0.25)
+            return 1;
+        nanosleep(&(struct timespec){0, 500000}, NULL);
+    }
+    return 0;
 }
 
 int main(int argc, char** argv) {
@@ -61,8 +100,12 @@ int main(int argc, char** argv) {
     Display* dpy = XOpenDisplay(NULL);
     if (!dpy)
         return 2;
-    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
-    XSync(dpy, False);
+    const Window root = DefaultRootWindow(dpy);
+    XSelectInput(dpy, root, SubstructureNotifyMask);
+    XImage* before = XGetImage(dpy, root, 0, 0, (unsigned)DisplayWidth(dpy, DefaultScreen(dpy)),
+                               (unsigned)DisplayHeight(dpy, DefaultScreen(dpy)), AllPlanes, ZPixmap);
+    if (!before)
+        return 2;
 
     const double start = NowMs();
     const pid_t child = fork();
@@ -71,21 +114,25 @@ int main(int argc, char** argv) {
         execvp(argv[2], argv + 2);
         _exit(127);
     }
-    const int mapped = WaitForMap(dpy, 20000);
+    const Window window = WaitForMap(dpy, 20000);
     const double mapMs = NowMs() - start;
+    const int drawn = window != None && WaitUntilDrawn(dpy, window, before, 20000);
+    const double drawnMs = NowMs() - start;
     long rss = -1;
-    if (mapped) {
+    if (drawn) {
         sleep(3);
         rss = ResidentKb(child);
     }
-    if (mapped && rss > 0)
-        printf("%.1f %ld\n", mapMs, rss);
+    const int ok = drawn && rss > 0;
+    if (ok)
+        printf("%.1f %.1f %ld\n", mapMs, drawnMs, rss);
     else
         printf("fail\n");
     fflush(stdout);
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
+    XDestroyImage(before);
     XCloseDisplay(dpy);
-    return mapped && rss > 0 ? 0 : 1;
+    return ok ? 0 : 1;
 }

@@ -6,7 +6,6 @@
 
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/DeviceNotices.h"
-#include "app/FirstPaintPreload.h"
 #include "app/LogRouting.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
@@ -49,12 +48,10 @@ int CQOR_ZIrudaApp::Run() {
         return 0;
     }
 
-    FirstPaintPreload preload(state_.skinsDir);
     CQOR_ZIrudaDlg window;
     LanguageMenus menus;
     AppContext ctx{state_, services_.hid.get(), *services_.pointer, *services_.prompts,
                    *services_.launcher, &window, {}, false};
-    ctx.preload = &preload;
     TrayIcon tray(window, menus.trayMenu, {.exitDriver = [&ctx] { ExitDriver(ctx); }});
     ctx.menus = &menus;
     ctx.tray = &tray;
@@ -81,7 +78,6 @@ int CQOR_ZIrudaApp::Run() {
     instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
     if (ctx.workers)
         window.UseLedPreview(&ctx.workers->ledPreview());
-    window.AdoptPageImages(Page::Main, preload.TakePageImages());
     window.show();
     // The window need not wait for the mouse to settle, nor for the profile.
     QTimer::singleShot(kMouseSettleTime, &window, [&ctx] { FinishStartup(ctx); });

@@ -51,10 +51,6 @@ public:
     // The four controls of the advanced page (repeat field, name field,
     // macro list, event list) while it is shown; null otherwise.
     QWidget* MacroControl(int index) const;
-    // Images of `page` decoded ahead of its first paint.
-    void AdoptPageImages(Page page, std::vector<SkinImageCache::Decoded> images) {
-        painter_.AdoptImages(page, std::move(images));
-    }
     // The page as last composed, for screenshots and tests.
     QImage ComposedPage();
     // The function list and its sub-list, once the window is bound.

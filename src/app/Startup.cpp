@@ -5,7 +5,6 @@
 #include <QMetaObject>
 
 #include "app/CQOR_ZIrudaDlg.h"
-#include "app/FirstPaintPreload.h"
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
 #include "device/ApplyProfile.h"
@@ -112,9 +111,7 @@ bool StepShapeWindow(AppContext& ctx) {
         return false;
     }
     SkinState& skin = ctx.state.skin;
-    const QImage mask = ctx.preload
-                            ? ctx.preload->TakeMask()
-                            : LoadSkinImage(SkinImagePath(ctx.state.skinsDir, SkinImage::MainMask));
+    const QImage mask = LoadSkinImage(SkinImagePath(ctx.state.skinsDir, SkinImage::MainMask));
     skin.skinWidth = mask.width();
     skin.skinHeight = mask.height();
     const QRegion outline = BuildWindowOutline(mask);

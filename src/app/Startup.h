@@ -5,7 +5,6 @@
 #include "ui/Fonts.h"
 
 class CQOR_ZIrudaDlg;
-class FirstPaintPreload;
 class TrayIcon;
 struct LanguageMenus;
 class HidServices;
@@ -33,8 +32,6 @@ struct AppContext {
     // The owner-drawn menus and the tray icon; none in tests that need neither.
     LanguageMenus* menus = nullptr;
     TrayIcon* tray = nullptr;
-    // Images decoded ahead on a worker; none: start-up decodes them itself.
-    FirstPaintPreload* preload = nullptr;
 };
 
 // The main window's start-up up to showing the window, step by step in its

@@ -47,14 +47,6 @@ QPoint CentredTextOrigin(const QRect& area, int textWidth, int textHeight) {
     return {area.x() + (area.width() - textWidth) / 2, area.y() + (area.height() - textHeight) / 2};
 }
 
-void MainWindowPainter::AdoptImages(Page page, std::vector<SkinImageCache::Decoded> images) {
-    if (imagesPage_ != page)
-        images_.Clear();
-    imagesPage_ = page;
-    for (SkinImageCache::Decoded& image : images)
-        images_.Put(std::move(image));
-}
-
 const QImage& MainWindowPainter::Compose(const ProgramState& state, const SkinFonts& fonts) {
     PlanMainWindow(state, plan_);
 

@@ -2,7 +2,6 @@
 #include <QImage>
 #include <QRect>
 #include <optional>
-#include <vector>
 
 #include "ui/Fonts.h"
 #include "ui/SkinImages.h"
@@ -22,8 +21,6 @@ public:
     // Drops the decoded images (they are checked against the files on every
     // paint anyway).
     void ForgetImages() { images_.Clear(); }
-    // Takes images of `page` decoded elsewhere, before its first paint.
-    void AdoptImages(Page page, std::vector<SkinImageCache::Decoded> images);
 
 private:
     // The decoded images of the shown page; those of other pages are dropped.

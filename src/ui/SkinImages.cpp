@@ -50,24 +50,6 @@ QImage SkinImageCache::Load(const std::string& skinsDir, std::string_view name) 
     return image;
 }
 
-SkinImageCache::Decoded SkinImageCache::Decode(const std::string& skinsDir, std::string_view name) {
-    Decoded decoded{SkinImagePath(skinsDir, name), {}, -1, {}};
-    const QFileInfo info(decoded.path);
-    if (!info.exists())
-        return decoded;
-    decoded.modified = info.lastModified();
-    decoded.size = info.size();
-    decoded.image = LoadSkinImage(decoded.path);
-    return decoded;
-}
-
-void SkinImageCache::Put(Decoded decoded) {
-    // A file that was missing stays for Load to look at again.
-    if (decoded.size < 0)
-        return;
-    entries_.insert(decoded.path, Entry{decoded.modified, decoded.size, std::move(decoded.image)});
-}
-
 QSize SkinImageFileSize(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(false);

@@ -61,18 +61,6 @@ public:
     QImage Load(const std::string& skinsDir, std::string_view name);
     void Clear() { entries_.clear(); }
 
-    // An image decoded ahead of its use, on any thread, with the file's
-    // modification time and size as they were before the decode.
-    struct Decoded {
-        QString path;
-        QDateTime modified;
-        qint64 size = -1;
-        QImage image; // null for a missing file
-    };
-    static Decoded Decode(const std::string& skinsDir, std::string_view name);
-    // Keeps a decoded image as if Load had decoded it.
-    void Put(Decoded decoded);
-
 private:
     struct Entry {
         QDateTime modified;

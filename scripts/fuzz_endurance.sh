@@ -4,7 +4,9 @@
 # default), over its corpus in tests/fuzz/corpus/<name>. Afterwards the
 # corpus is minimised with -merge=1 and replaced, so it keeps only inputs
 # that add coverage. Crashes land in OUT/<name>/. Prints one line per target:
-# name, executions, corpus files, corpus bytes, findings.
+# name, executions, corpus files, corpus bytes, findings. FUZZ_MAX_SECONDS
+# caps each target's time as well (the targets that write files manage a few
+# hundred executions a second, so ten million take hours).
 # Usage: scripts/fuzz_endurance.sh BUILD_FUZZ_DIR OUT [RUNS] [TARGET...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +26,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus" "$out/$name"
   grown=$(mktemp -d)
   set +e
-  nice -n 19 "$fuzzer" -runs="$runs" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+  nice -n 19 "$fuzzer" -runs="$runs" -max_total_time="${FUZZ_MAX_SECONDS:-0}" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$out/$name/" "$grown" "$corpus" > "$out/$name.log" 2>&1
   status=$?
   set -e

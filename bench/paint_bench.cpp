@@ -1,11 +1,14 @@
 // Main window painting with the shipped skin: one full paint of each page
 // (images cached between paints as the program runs, and decoded afresh),
-// and one hover change (pointer model, plan and composition). Each
-// repetition is a single paint, so the median and p95 are those of paints.
+// one hover change (pointer model, plan and composition), and the pointer
+// sweeping across the advanced page's controls. Each repetition is a single
+// paint (a single move for the sweep), so the median, p95 and p99 are those
+// of paints.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "device/hid/NullHidServices.h"
@@ -115,11 +118,43 @@ void HoverChange(benchmark::State& bench) {
     }
 }
 
-template <typename... Args> void Register(const char* name, Args&&... args) {
+// The pointer moving over the advanced page from control to control, so
+// every move changes what is under it and repaints. The sweep goes on from
+// where the last repetition left it.
+void HoverSweep(benchmark::State& bench) {
+    Fixture& f = Shared();
+    f.state.page.currentPage = static_cast<uint8_t>(Page::Advanced);
+    NullPointerSettings pointer;
+    PaintingActions actions(f);
+    PointerModel model(f.state, nullptr, pointer, actions);
+    static std::vector<std::pair<int32_t, int32_t>> path;
+    static std::size_t next = 0;
+    if (path.empty()) {
+        for (const LayoutEntry& e : f.state.skin.advancedLayout)
+            if (!e.IsEmpty())
+                path.emplace_back(e.x + e.width / 2, e.y + e.height / 2);
+        // Once over the page, so every image a hover needs is decoded.
+        for (auto [x, y] : path)
+            model.OnPointerMove(x, y);
+    }
+    for (auto _ : bench) {
+        const auto [x, y] = path[next++ % path.size()];
+        model.OnPointerMove(x, y);
+    }
+}
+
+double P99(const std::vector<double>& v) {
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s.empty() ? 0.0 : s[std::min(s.size() - 1, s.size() * 99 / 100)];
+}
+
+template <typename... Args> void Register(const char* name, int repetitions, Args&&... args) {
     benchmark::RegisterBenchmark(name, std::forward<Args>(args)...)
         ->Iterations(1)
-        ->Repetitions(200)
+        ->Repetitions(repetitions)
         ->ComputeStatistics("p95", P95)
+        ->ComputeStatistics("p99", P99)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
 }
@@ -128,13 +163,14 @@ template <typename... Args> void Register(const char* name, Args&&... args) {
 
 int main(int argc, char** argv) {
     Shared();
-    Register("full_paint/main", FullPaint, Page::Main, false);
-    Register("full_paint/advanced", FullPaint, Page::Advanced, false);
-    Register("full_paint/color", FullPaint, Page::Color, false);
-    Register("full_paint_decoding/main", FullPaint, Page::Main, true);
-    Register("full_paint_decoding/advanced", FullPaint, Page::Advanced, true);
-    Register("full_paint_decoding/color", FullPaint, Page::Color, true);
-    Register("hover_change/main", HoverChange);
+    Register("full_paint/main", 200, FullPaint, Page::Main, false);
+    Register("full_paint/advanced", 200, FullPaint, Page::Advanced, false);
+    Register("full_paint/color", 200, FullPaint, Page::Color, false);
+    Register("full_paint_decoding/main", 200, FullPaint, Page::Main, true);
+    Register("full_paint_decoding/advanced", 200, FullPaint, Page::Advanced, true);
+    Register("full_paint_decoding/color", 200, FullPaint, Page::Color, true);
+    Register("hover_change/main", 200, HoverChange);
+    Register("hover_sweep/advanced", 1000, HoverSweep);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

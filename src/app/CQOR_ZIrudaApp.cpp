@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "device/hid/NullHidServices.h"
 #include "app/CQOR_ZIrudaDlg.h"
@@ -85,6 +86,8 @@ int CQOR_ZIrudaApp::Run() {
     if (ctx.workers)
         window.UseLedPreview(&ctx.workers->ledPreview());
     window.show();
+    // The window need not wait for the mouse to settle, nor for the profile.
+    QTimer::singleShot(kMouseSettleTime, &window, [&ctx] { FinishStartup(ctx); });
     return QApplication::exec();
 }
 

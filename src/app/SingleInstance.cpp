@@ -2,15 +2,38 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 const QByteArray kShowRequest = "show\n";
 constexpr unsigned long kConnectRetryMs = 20;
+// More than any request: a client that sends more is not a later start.
+constexpr qsizetype kLongestRequest = 64;
+
+// The socket's address; nothing when the path does not fit.
+std::optional<sockaddr_un> SocketAddress(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (native.isEmpty() || static_cast<std::size_t>(native.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
+    return address;
+}
+
+int StreamSocket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
 
 // A folder of this user's alone: made with mode 0700 when missing, and when
 // it exists, a real folder (not a link) owned by the user that nobody else
@@ -48,7 +71,14 @@ SingleInstance::SingleInstance(QString runtimeDir, QString name)
     : lockPath_(runtimeDir + QLatin1Char('/') + name + QStringLiteral(".lock")),
       socketPath_(runtimeDir + QLatin1Char('/') + name + QStringLiteral(".sock")) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    for (auto& [fd, client] : clients_)
+        ::close(fd);
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    }
+}
 
 bool SingleInstance::BecomePrimary() {
     lock_ = std::make_unique<QLockFile>(lockPath_);
@@ -60,27 +90,46 @@ bool SingleInstance::BecomePrimary() {
         return false;
     }
     // We hold the lock, so a socket left behind belongs to a dead process.
-    QLocalServer::removeServer(socketPath_);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
-    server_->listen(socketPath_);
+    const QByteArray native = QFile::encodeName(socketPath_);
+    ::unlink(native.constData());
+    const std::optional<sockaddr_un> address = SocketAddress(socketPath_);
+    const int fd = address ? StreamSocket() : -1;
+    if (fd < 0)
+        return true; // still the one program; later starts just cannot reach it
+    // Only this user may connect (the folder is the user's alone as well).
+    const mode_t mask = ::umask(077);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return true;
+    }
+    listenFd_ = fd;
+    listening_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(listening_.get(), &QSocketNotifier::activated, this, &SingleInstance::OnNewConnection);
     return true;
 }
 
 bool SingleInstance::AskPrimaryToShow(int timeoutMs) {
+    const std::optional<sockaddr_un> address = SocketAddress(socketPath_);
+    if (!address)
+        return false;
     // The running program takes the lock a moment before it listens: a start
     // that falls between the two keeps trying until the time is up.
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath_);
-        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-            socket.write(kShowRequest);
-            const bool sent = socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
-            socket.disconnectFromServer();
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
+            // A few bytes into an empty local socket: the write never blocks.
+            const bool sent = ::send(fd, kShowRequest.constData(),
+                                     static_cast<std::size_t>(kShowRequest.size()),
+                                     MSG_NOSIGNAL) == kShowRequest.size();
+            ::close(fd);
             return sent;
         }
+        ::close(fd);
         if (deadline.hasExpired())
             return false;
         QThread::msleep(kConnectRetryMs);
@@ -88,12 +137,44 @@ bool SingleInstance::AskPrimaryToShow(int timeoutMs) {
 }
 
 void SingleInstance::OnNewConnection() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            // Only the one request exists; anything else is ignored.
-            if (socket->readAll().startsWith(kShowRequest.trimmed()) && onShow_)
-                onShow_();
-        });
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        Client& client = clients_[fd];
+        client.readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(client.readable.get(), &QSocketNotifier::activated, this, [this, fd] { OnReadable(fd); });
     }
+}
+
+void SingleInstance::OnReadable(int fd) {
+    auto it = clients_.find(fd);
+    if (it == clients_.end())
+        return;
+    char chunk[kLongestRequest];
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (n > 0)
+        it->second.received.append(chunk, n);
+    const QByteArray& received = it->second.received;
+    // Only the one request exists; anything else is ignored.
+    const bool asked = received.startsWith(kShowRequest.trimmed());
+    if (asked || n <= 0 || received.size() >= kLongestRequest ||
+        !kShowRequest.startsWith(received)) {
+        Drop(fd);
+        if (asked && onShow_)
+            onShow_();
+    }
+}
+
+void SingleInstance::Drop(int fd) {
+    auto it = clients_.find(fd);
+    if (it == clients_.end())
+        return;
+    // The notifier may be the one whose signal runs now: it goes later.
+    it->second.readable->setEnabled(false);
+    it->second.readable.release()->deleteLater();
+    clients_.erase(it);
+    ::close(fd);
 }

@@ -1,14 +1,17 @@
 #pragma once
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
 // One running program per user. The first start holds a lock file and listens
 // on a local socket, both in the user's runtime folder; a later start finds the
-// lock held, asks the running program to show its window, and ends.
+// lock held, asks the running program to show its window, and ends. The socket
+// is a plain Unix stream socket carrying the line "show": a network library
+// for one line would cost every start its loading.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -29,11 +32,20 @@ public:
 
 private:
     void OnNewConnection();
+    void OnReadable(int fd);
+    void Drop(int fd);
 
     QString lockPath_;
     QString socketPath_;
     std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
+    int listenFd_ = -1;
+    std::unique_ptr<QSocketNotifier> listening_;
+    // Connected later starts, until their request has come or they have gone.
+    struct Client {
+        std::unique_ptr<QSocketNotifier> readable;
+        QByteArray received;
+    };
+    std::map<int, Client> clients_;
     std::function<void()> onShow_;
 };
 

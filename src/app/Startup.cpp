@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <chrono>
-#include <thread>
 
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/TrayIcon.h"
@@ -103,15 +101,14 @@ void StepCreateFonts(AppContext& ctx) {
 bool StepShapeWindow(AppContext& ctx) {
     // A skin with a missing, unreadable or undersized image is never drawn:
     // the file is named and the program ends.
-    SkinImageCache cache;
-    if (auto problem = FindBrokenSkinImage(cache, ctx.state.skinsDir)) {
+    if (auto problem = FindBrokenSkinImage(ctx.state.skinsDir)) {
         ctx.prompts.ShowMessage(ApplicationName(),
                                 SkinImageProblemMessage(*problem, ctx.state.language));
         ExitDriver(ctx);
         return false;
     }
     SkinState& skin = ctx.state.skin;
-    const QImage mask = cache.Load(ctx.state.skinsDir, SkinImage::MainMask);
+    const QImage mask = LoadSkinImage(SkinImagePath(ctx.state.skinsDir, SkinImage::MainMask));
     skin.skinWidth = mask.width();
     skin.skinHeight = mask.height();
     const QRegion outline = BuildWindowOutline(mask);
@@ -199,7 +196,6 @@ bool InitMainWindow(AppContext& ctx) {
     StepClearRequests(ctx);
     StepStartWorkerThreads(ctx);
     StepAddAboutEntry(ctx);
-    StepSetWindowIcon(ctx);
     StepReadSettings(ctx);
     if (!StepLoadLayouts(ctx))
         return false;
@@ -221,11 +217,15 @@ bool InitMainWindow(AppContext& ctx) {
         ExitDriver(ctx);
         return false;
     }
-    // The mouse needs a moment after it has been opened before it takes reports.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !ctx.ended;
+}
+
+void FinishStartup(AppContext& ctx) {
+    if (ctx.ended)
+        return;
+    StepSetWindowIcon(ctx);
     StepApplyProfile(ctx);
     StepAddTrayIcon(ctx);
-    return !ctx.ended;
 }
 
 void ExitDriver(AppContext& ctx) {

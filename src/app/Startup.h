@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 
 #include "ui/Fonts.h"
@@ -33,10 +34,19 @@ struct AppContext {
     TrayIcon* tray = nullptr;
 };
 
-// The main window's start-up, step by step in its fixed order. Returns false
-// when start-up ended the program (no mouse, a broken skin): the window is
-// then never shown.
+// The main window's start-up up to showing the window, step by step in its
+// fixed order. Returns false when start-up ended the program (no mouse, a
+// broken skin): the window is then never shown.
 bool InitMainWindow(AppContext& ctx);
+
+// The mouse needs a moment after it has been opened before it takes reports.
+inline constexpr std::chrono::milliseconds kMouseSettleTime{5};
+
+// The steps that need not hold back the window: the program icon, the
+// active profile sent to the mouse, the tray icon. Run from the event loop
+// once the window is shown and at least kMouseSettleTime after
+// InitMainWindow; nothing once the program has ended.
+void FinishStartup(AppContext& ctx);
 
 // The one orderly end: tray icon away, exit notice to the mouse, neutral
 // pointer speed, then the event loop ends.

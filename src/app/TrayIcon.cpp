@@ -9,9 +9,6 @@
 
 TrayIcon::TrayIcon(CQOR_ZIrudaDlg& window, CQorMenu& trayMenu, Hooks hooks)
     : window_(window), trayMenu_(trayMenu), hooks_(std::move(hooks)) {
-    // No context menu is handed to the tray: the host would draw it (a
-    // StatusNotifierItem host does). The program opens its own on a right click.
-    connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
     trayMenu_.SetCommandHandler([this](int32_t commandId) { RunCommand(commandId); });
 }
 
@@ -19,17 +16,29 @@ TrayIcon::~TrayIcon() {
     trayMenu_.SetCommandHandler(nullptr);
 }
 
+QSystemTrayIcon& TrayIcon::Icon() {
+    if (!icon_) {
+        icon_ = std::make_unique<QSystemTrayIcon>();
+        // No context menu is handed to the tray: the host would draw it (a
+        // StatusNotifierItem host does). The program opens its own on a right click.
+        connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+    }
+    return *icon_;
+}
+
 void TrayIcon::AddTrayIcon() {
-    if (icon_.isVisible())
+    QSystemTrayIcon& icon = Icon();
+    if (icon.isVisible())
         return;
     // The window's caption and icon, both set by start-up.
-    icon_.setIcon(window_.windowIcon());
-    icon_.setToolTip(window_.windowTitle());
-    icon_.show();
+    icon.setIcon(window_.windowIcon());
+    icon.setToolTip(window_.windowTitle());
+    icon.show();
 }
 
 void TrayIcon::RemoveTrayIcon() {
-    icon_.hide();
+    if (icon_)
+        icon_->hide();
 }
 
 void TrayIcon::HideToTray() {

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <functional>
+#include <memory>
 
 class CQOR_ZIrudaDlg;
 class CQorMenu;
@@ -35,17 +36,20 @@ public:
     // Shows the window at its normal size and previous place, in front.
     void ShowMainWindow();
 
-    bool IconShown() const { return icon_.isVisible(); }
+    bool IconShown() const { return icon_ && icon_->isVisible(); }
     // Opens the tray menu with its left edge at `pos`, as a right click on
     // the icon does.
     void OpenTrayMenu(const QPoint& pos);
 
 private:
+    // The icon is made when first shown: making it asks the desktop (over
+    // D-Bus) which kind of tray it has, which start-up need not wait for.
+    QSystemTrayIcon& Icon();
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
     void RunCommand(int32_t commandId);
 
     CQOR_ZIrudaDlg& window_;
     CQorMenu& trayMenu_;
     Hooks hooks_;
-    QSystemTrayIcon icon_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
 };

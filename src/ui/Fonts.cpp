@@ -31,7 +31,15 @@ void RegisterFontSubstitutions() {
     QFont::insertSubstitutions(QStringLiteral("SimSun"), uming);
 }
 
-SkinFonts CreateSkinFonts() {
-    return SkinFonts{SizedFont(QStringLiteral("Arial"), 14, 7),
-                     SizedFont(QStringLiteral("宋体"), 12, 6)};
+const QFont& SkinFonts::ForLanguage(int language) const {
+    if (!sized_)
+        return unsized_;
+    if (language != 0) {
+        if (!english_)
+            english_ = SizedFont(QStringLiteral("Arial"), 14, 7);
+        return *english_;
+    }
+    if (!chinese_)
+        chinese_ = SizedFont(QStringLiteral("宋体"), 12, 6);
+    return *chinese_;
 }

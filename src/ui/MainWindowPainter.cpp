@@ -64,15 +64,24 @@ const QImage& MainWindowPainter::Compose(const ProgramState& state, const SkinFo
         down = SkinImage::ColorDownPurple;
         break;
     }
-    const std::string& dir = state.skinsDir;
-    const QImage baseImage = images_.Load(dir, base);
-    const QImage images[] = {
-        baseImage,
-        images_.Load(dir, over),
-        images_.Load(dir, down),
-        plan_.usesGray ? images_.Load(dir, SkinImage::ColorNormalGray) : QImage(),
-        plan_.usesBlue ? images_.Load(dir, SkinImage::ColorOverBlue) : QImage(),
-    };
+    // A page no longer shown gives its images back.
+    if (imagesPage_ != plan_.page) {
+        images_.Clear();
+        imagesPage_ = plan_.page;
+    }
+    // Only the images this paint copies from are decoded: the over image,
+    // say, waits for the first hover.
+    const std::string_view names[] = {base, over, down, SkinImage::ColorNormalGray,
+                                      SkinImage::ColorOverBlue};
+    bool used[std::size(names)] = {true};
+    for (const PaintOp& op : plan_.ops)
+        if (op.kind == PaintOp::Kind::Copy)
+            used[static_cast<std::size_t>(op.image)] = true;
+    QImage images[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        if (used[i])
+            images[i] = images_.Load(state.skinsDir, names[i]);
+    const QImage& baseImage = images[static_cast<std::size_t>(PaintImage::Base)];
 
     QSize size(plan_.width, plan_.height);
     if (size.width() <= 0 || size.height() <= 0)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QRect>
+#include <optional>
 
 #include "ui/Fonts.h"
 #include "ui/SkinImages.h"
@@ -22,7 +23,9 @@ public:
     void ForgetImages() { images_.Clear(); }
 
 private:
+    // The decoded images of the shown page; those of other pages are dropped.
     SkinImageCache images_;
+    std::optional<Page> imagesPage_;
     PaintPlan plan_;
     QImage surface_;
 };

@@ -50,16 +50,21 @@ QImage SkinImageCache::Load(const std::string& skinsDir, std::string_view name) 
     return image;
 }
 
-std::optional<SkinImageProblem> FindBrokenSkinImage(SkinImageCache& cache,
-                                                    const std::string& skinsDir) {
+QSize SkinImageFileSize(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.canRead() ? reader.size() : QSize();
+}
+
+std::optional<SkinImageProblem> FindBrokenSkinImage(const std::string& skinsDir) {
     for (const SkinImage::Group& group : SkinImage::Groups()) {
-        const QImage mask = cache.Load(skinsDir, group.mask);
-        if (mask.isNull())
+        const QSize mask = SkinImageFileSize(SkinImagePath(skinsDir, group.mask));
+        if (!mask.isValid())
             return SkinImageProblem{SkinImagePath(skinsDir, group.mask).toStdString(), false};
         for (std::string_view name : group.images) {
-            const QImage image = cache.Load(skinsDir, name);
-            if (image.isNull() || image.width() < mask.width() || image.height() < mask.height())
-                return SkinImageProblem{SkinImagePath(skinsDir, name).toStdString(), !image.isNull()};
+            const QSize image = SkinImageFileSize(SkinImagePath(skinsDir, name));
+            if (!image.isValid() || image.width() < mask.width() || image.height() < mask.height())
+                return SkinImageProblem{SkinImagePath(skinsDir, name).toStdString(), image.isValid()};
         }
     }
     return std::nullopt;

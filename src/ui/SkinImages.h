@@ -70,14 +70,18 @@ private:
     QHash<QString, Entry> entries_;
 };
 
-// The first skin image that is missing, cannot be decoded, or is smaller than
-// its window's mask; nothing when the skin can be drawn.
+// The size an image file's header gives, read without decoding its pixels;
+// an invalid size for a missing file or one that is no readable image.
+QSize SkinImageFileSize(const QString& path);
+
+// The first skin image that is missing, unreadable, or smaller than its
+// window's mask; nothing when the skin can be drawn. Only the files' headers
+// are read: start-up decodes no image the first paint does not need.
 struct SkinImageProblem {
     std::string file;  // full path
     bool tooSmall = false;
 };
-std::optional<SkinImageProblem> FindBrokenSkinImage(SkinImageCache& cache,
-                                                    const std::string& skinsDir);
+std::optional<SkinImageProblem> FindBrokenSkinImage(const std::string& skinsDir);
 // The start-up message naming the broken file, in the program's language.
 std::string SkinImageProblemMessage(const SkinImageProblem& problem, int language);
 

@@ -2,7 +2,8 @@
 // hidraw node, and writes every feature report the mouse receives, as a
 // line of hex, to REPORTS as it arrives, and the moment it arrived (steady
 // clock, microseconds) as the same line of REPORTS.times. The command's pid
-// goes to REPORTS.pid. A second HID device, a keyboard, sits beside the
+// goes to REPORTS.pid; each input report injected goes to REPORTS.inputs as
+// its control line and the moment it was written ("press 4 123456"). A second HID device, a keyboard, sits beside the
 // mouse. With --control, each line written to the FIFO acts on the devices:
 // "press N" or "release N" sends the input report of the mouse's device
 // button N (1..6); "remove mouse" or "remove other" unplugs the mouse or the
@@ -34,7 +35,14 @@ const std::vector<uint8_t> kKeyboardDescriptor = {0x05, 0x01, 0x09, 0x06, 0xA1, 
 struct Devices {
     FakeNode* mouse;
     FakeNode* other;
+    std::FILE* inputs;
 };
+
+long long SteadyMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Carries out one control line; false for "stop".
 bool Act(HidrawTestbed& bed, const Devices& devices, const std::string& text) {
@@ -53,8 +61,12 @@ bool Act(HidrawTestbed& bed, const Devices& devices, const std::string& text) {
         return true;
     // One report at a time: a pty is a stream, hidraw keeps boundaries.
     bed.WaitUntilTaken(*devices.mouse);
+    // Taken before the write: the answer may come before the write returns.
+    const long long injected = SteadyMicroseconds();
     bed.Inject(*devices.mouse, {0x06, static_cast<uint8_t>(0xF0 + button),
                                 static_cast<uint8_t>(action == "press" ? 0x00 : 0x80), 0, 0, 0, 0, 0});
+    std::fprintf(devices.inputs, "%s %d %lld\n", action.c_str(), button, injected);
+    std::fflush(devices.inputs);
     return true;
 }
 
@@ -93,7 +105,9 @@ int main(int argc, char** argv) {
     }
     std::FILE* out = std::fopen(argv[1], "w");
     std::FILE* times = std::fopen((std::string(argv[1]) + ".times").c_str(), "w");
-    if (!out || !times)
+    // Left open to the end: a controller that could not be stopped may still write.
+    std::FILE* inputs = std::fopen((std::string(argv[1]) + ".inputs").c_str(), "w");
+    if (!out || !times || !inputs)
         return 2;
     std::mutex outMutex;
 
@@ -102,7 +116,7 @@ int main(int argc, char** argv) {
     FakeNode* mouse = bed.Add({"0003:18F8:1286.0001", "0003:000018F8:00001286",
                                Joined(MouseDescriptorCollections())});
     mouse->onFeature = [&](const std::vector<uint8_t>& report) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        const long long now = SteadyMicroseconds();
         std::lock_guard lock(outMutex);
         if (!out)
             return;
@@ -110,15 +124,13 @@ int main(int argc, char** argv) {
             std::fprintf(out, i ? " %02X" : "%02X", report[i]);
         std::fputc('\n', out);
         std::fflush(out);
-        std::fprintf(times, "%lld\n",
-                     static_cast<long long>(
-                         std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+        std::fprintf(times, "%lld\n", now);
         std::fflush(times);
     };
     const int fifo = control.empty() ? -1 : ::open(control.c_str(), O_RDWR | O_CLOEXEC);
     std::thread controller;
     if (fifo >= 0)
-        controller = std::thread([&] { FollowControl(bed, {mouse, other}, fifo); });
+        controller = std::thread([&] { FollowControl(bed, {mouse, other, inputs}, fifo); });
 
     const pid_t child = fork();
     if (child == 0) {

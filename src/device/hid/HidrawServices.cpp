@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -250,7 +251,11 @@ public:
             // the host's form puts a zero identifier byte before it.
             const std::size_t skip = node->usesReportIds ? 0 : 1;
             raw[0] = 0;
-            const ssize_t n = ::read(node->fd, raw.data() + skip, raw.size() - skip);
+            // readv rather than read: a layer that interposes read() to
+            // emulate devices (umockdev does) would otherwise be asked first,
+            // a round trip between the wake-up and the report each time.
+            iovec into{raw.data() + skip, raw.size() - skip};
+            const ssize_t n = ::readv(node->fd, &into, 1);
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
             if (n <= 0)

@@ -24,34 +24,61 @@ void ShowMessage(const LayoutReporter& reporter, std::string_view text) {
     reporter.prompts.ShowMessage(ApplicationName(), std::string(text));
 }
 
-// Reads keys 0..N-1 of BUTTONPOS into the table.
-template <std::size_t N>
-bool LoadPositions(const std::string& file, std::array<LayoutEntry, N>& table,
-                   const LayoutReporter& reporter) {
-    for (std::size_t k = 0; k < N; ++k) {
-        auto fields = ReadLayoutValue(file, kPositions, static_cast<int>(k), reporter);
-        if (!fields)
-            return false;
-        LayoutEntry& e = table[k];
-        e.x = LayoutInt((*fields)[1]);
-        e.y = LayoutInt((*fields)[2]);
-        e.width = LayoutInt((*fields)[3]);
-        e.height = LayoutInt((*fields)[4]);
-        e.caption = std::move((*fields)[5]);
+// A layout file read once for all its keys. A missing file shows its
+// message and ends the program, as a read of any one key would.
+std::optional<ini::Snapshot> OpenLayout(const std::string& file, const LayoutReporter& reporter) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        ShowMessage(reporter, kLayoutMissingMessage);
+        if (reporter.exitDriver)
+            reporter.exitDriver();
+        return std::nullopt;
     }
-    return true;
+    return ini::Snapshot::Load(file);
 }
 
-bool LoadControlRect(const std::string& file, std::string_view section, int key, ControlRect& rect,
+LayoutFields ReadLayoutValue(ini::Snapshot& file, std::string_view section, int key,
+                             const LayoutReporter& reporter) {
+    const std::string value = file.ReadString(section, std::to_string(key), kLayoutValueLimit);
+    if (std::count(value.begin(), value.end(), ',') > kLayoutFieldCount - 1)
+        ShowMessage(reporter, kLayoutMalformedMessage);
+    return SplitLayoutValue(value);
+}
+
+// Reads keys 0..N-1 of BUTTONPOS into the table.
+template <std::size_t N>
+void LoadPositions(ini::Snapshot& file, std::array<LayoutEntry, N>& table,
+                   const LayoutReporter& reporter) {
+    for (std::size_t k = 0; k < N; ++k) {
+        LayoutFields fields = ReadLayoutValue(file, kPositions, static_cast<int>(k), reporter);
+        LayoutEntry& e = table[k];
+        e.x = LayoutInt(fields[1]);
+        e.y = LayoutInt(fields[2]);
+        e.width = LayoutInt(fields[3]);
+        e.height = LayoutInt(fields[4]);
+        e.caption = std::move(fields[5]);
+    }
+}
+
+void LoadControlRect(ini::Snapshot& file, std::string_view section, int key, ControlRect& rect,
                      const LayoutReporter& reporter) {
-    auto fields = ReadLayoutValue(file, section, key, reporter);
-    if (!fields)
-        return false;
-    const int32_t x = LayoutInt((*fields)[1]);
-    const int32_t y = LayoutInt((*fields)[2]);
+    const LayoutFields fields = ReadLayoutValue(file, section, key, reporter);
+    const int32_t x = LayoutInt(fields[1]);
+    const int32_t y = LayoutInt(fields[2]);
     // Right and bottom saturate rather than wrap for absurd hand-edited sizes.
-    rect = {x, y, Saturate(int64_t{x} + LayoutInt((*fields)[3])),
-            Saturate(int64_t{y} + LayoutInt((*fields)[4]))};
+    rect = {x, y, Saturate(int64_t{x} + LayoutInt(fields[3])),
+            Saturate(int64_t{y} + LayoutInt(fields[4]))};
+}
+
+// Opens one layout file and fills the state from it with `fill`.
+template <typename Fill>
+bool LoadLayoutFile(const ProgramState& state, LayoutFile which, const LayoutReporter& reporter,
+                    Fill fill) {
+    std::optional<ini::Snapshot> file =
+        OpenLayout(LayoutFilePath(state.skinsDir, state.language, which), reporter);
+    if (!file)
+        return false;
+    fill(*file);
     return true;
 }
 
@@ -110,51 +137,42 @@ LayoutFields SplitLayoutValue(std::string_view value) {
 
 std::optional<LayoutFields> ReadLayoutValue(const std::string& file, std::string_view section,
                                             int key, const LayoutReporter& reporter) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        ShowMessage(reporter, kLayoutMissingMessage);
-        if (reporter.exitDriver)
-            reporter.exitDriver();
+    std::optional<ini::Snapshot> snapshot = OpenLayout(file, reporter);
+    if (!snapshot)
         return std::nullopt;
-    }
-    const std::string value =
-        ini::ReadString(file, section, std::to_string(key), kLayoutValueLimit);
-    if (std::count(value.begin(), value.end(), ',') > kLayoutFieldCount - 1)
-        ShowMessage(reporter, kLayoutMalformedMessage);
-    return SplitLayoutValue(value);
+    return ReadLayoutValue(*snapshot, section, key, reporter);
 }
 
 bool LoadMainLayout(ProgramState& state, const LayoutReporter& reporter) {
-    const std::string file = LayoutFilePath(state.skinsDir, state.language, LayoutFile::Main);
-    if (!LoadPositions(file, state.skin.mainLayout, reporter))
-        return false;
-    for (int k = kFirstFunctionNameKey; k <= kLastFunctionNameKey; ++k) {
-        auto fields = ReadLayoutValue(file, kFunctionNames, k, reporter);
-        if (!fields)
-            return false;
-        state.skin.functionNames[k] = std::move((*fields)[0]);
-    }
-    return true;
+    SkinState& skin = state.skin;
+    return LoadLayoutFile(state, LayoutFile::Main, reporter, [&](ini::Snapshot& file) {
+        LoadPositions(file, skin.mainLayout, reporter);
+        for (int k = kFirstFunctionNameKey; k <= kLastFunctionNameKey; ++k)
+            skin.functionNames[k] = std::move(ReadLayoutValue(file, kFunctionNames, k, reporter)[0]);
+    });
 }
 
 bool LoadColorLayout(ProgramState& state, const LayoutReporter& reporter) {
-    return LoadPositions(LayoutFilePath(state.skinsDir, state.language, LayoutFile::Color),
-                         state.skin.colorLayout, reporter);
+    return LoadLayoutFile(state, LayoutFile::Color, reporter, [&](ini::Snapshot& file) {
+        LoadPositions(file, state.skin.colorLayout, reporter);
+    });
 }
 
 bool LoadAdvancedLayout(ProgramState& state, const LayoutReporter& reporter) {
-    const std::string file = LayoutFilePath(state.skinsDir, state.language, LayoutFile::Advanced);
     SkinState& skin = state.skin;
-    return LoadPositions(file, skin.advancedLayout, reporter) &&
-           LoadControlRect(file, kEdit, 3, skin.repeatFieldRect, reporter) &&
-           LoadControlRect(file, kEdit, 4, skin.nameFieldRect, reporter) &&
-           LoadControlRect(file, kMacroDisplay, 1, skin.macroListRect, reporter) &&
-           LoadControlRect(file, kMacroDisplay, 2, skin.eventListRect, reporter);
+    return LoadLayoutFile(state, LayoutFile::Advanced, reporter, [&](ini::Snapshot& file) {
+        LoadPositions(file, skin.advancedLayout, reporter);
+        LoadControlRect(file, kEdit, 3, skin.repeatFieldRect, reporter);
+        LoadControlRect(file, kEdit, 4, skin.nameFieldRect, reporter);
+        LoadControlRect(file, kMacroDisplay, 1, skin.macroListRect, reporter);
+        LoadControlRect(file, kMacroDisplay, 2, skin.eventListRect, reporter);
+    });
 }
 
 bool LoadWarningLayout(ProgramState& state, const LayoutReporter& reporter) {
-    return LoadPositions(LayoutFilePath(state.skinsDir, state.language, LayoutFile::Warning),
-                         state.skin.warningLayout, reporter);
+    return LoadLayoutFile(state, LayoutFile::Warning, reporter, [&](ini::Snapshot& file) {
+        LoadPositions(file, state.skin.warningLayout, reporter);
+    });
 }
 
 bool LoadSkinLayouts(ProgramState& state, const LayoutReporter& reporter) {

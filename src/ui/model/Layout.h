@@ -90,8 +90,8 @@ LayoutFields SplitLayoutValue(std::string_view value);
 std::optional<LayoutFields> ReadLayoutValue(const std::string& file, std::string_view section,
                                             int key, const LayoutReporter& reporter);
 
-// The loaders fill the tables of state.skin for state.language, key by key,
-// overwriting what was there. Each returns false when a layout file was
+// The loaders fill the tables of state.skin for state.language, each from one
+// read of its file, key by key, overwriting what was there. Each returns false when a layout file was
 // missing: the message has been shown, exitDriver called, and nothing more
 // was read.
 bool LoadMainLayout(ProgramState& state, const LayoutReporter& reporter);

@@ -181,6 +181,8 @@ TEST(TrayStartupTest, StartUpAddsTheIconAndExitDriverRemovesIt) {
     ctx.tray = &tray;
 
     ASSERT_TRUE(InitMainWindow(ctx));
+    EXPECT_FALSE(tray.IconShown()); // the window comes first
+    FinishStartup(ctx);
     EXPECT_TRUE(tray.IconShown());
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(menus.trayMenu.ItemCount(), 3);
@@ -198,6 +200,41 @@ TEST(TrayStartupTest, StartUpAddsTheIconAndExitDriverRemovesIt) {
     EXPECT_EQ(pointer.speed, 10);
     if (ctx.workers)
         ctx.workers->Stop();
+}
+
+// The window does not wait for the profile: InitMainWindow sends nothing,
+// the rest of start-up sends it. Ended before the rest came (a SIGTERM at
+// once), the rest does nothing: no report after the exit notice, no icon.
+TEST(TrayStartupTest, RestOfStartUpSendsTheProfileUnlessTheProgramHasEnded) {
+    TestApp();
+    for (bool endFirst : {false, true}) {
+        TempDir dir;
+        CopyShippedSkinAndMacros(dir.path());
+        std::filesystem::copy(kData + "/menus", dir.path() / "menus");
+        std::filesystem::copy(kData + "/config.ini", dir.path() / "config.ini");
+        SimulatedMouse mouse;
+        ProgramState state;
+        SetProgramPaths(state, dir.path().string());
+        RecordingPointer pointer;
+        RecordingPrompts prompts;
+        RecordingLauncher launcher;
+        CQOR_ZIrudaDlg window;
+        LanguageMenus menus;
+        AppContext ctx{state, &mouse, pointer, prompts, launcher, &window, {}, false};
+        TrayIcon tray(window, menus.trayMenu, {[&] { ExitDriver(ctx); }, [] { return true; }});
+        ctx.menus = &menus;
+        ctx.tray = &tray;
+
+        ASSERT_TRUE(InitMainWindow(ctx));
+        EXPECT_TRUE(mouse.Reports().empty());
+        if (endFirst)
+            ExitDriver(ctx);
+        FinishStartup(ctx);
+        EXPECT_EQ(mouse.Reports().size(), endFirst ? 1u : 13u) << endFirst;
+        EXPECT_EQ(tray.IconShown(), !endFirst);
+        if (ctx.workers)
+            ctx.workers->Stop();
+    }
 }
 
 TEST(ProgramIconTest, EverySizeShipsAndLoads) {

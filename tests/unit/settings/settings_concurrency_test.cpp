@@ -3,8 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -95,6 +98,8 @@ int32_t Next(int32_t round) { return round % 200 + 1; }
 
 // A process killed at any moment while it writes leaves the file whole: it
 // holds either the old or the new content of every write, never a mix.
+// The default run kills for three seconds; VORNEL_SETTINGS_KILLS=N kills N
+// times instead (the endurance run uses 1000).
 TEST(SettingsCrash, KilledWriterNeverLeavesAMixedFile) {
     TempDir dir;
     const std::string file = dir.File("config.ini");
@@ -102,9 +107,14 @@ TEST(SettingsCrash, KilledWriterNeverLeavesAMixedFile) {
     WriteBytes(file, head);
     std::mt19937 rng(12345);
     const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const char* wanted = std::getenv("VORNEL_SETTINGS_KILLS");
+    const int killsWanted = wanted ? std::max(0, std::atoi(wanted)) : 0;
     int kills = 0;
+    auto goOn = [&] {
+        return killsWanted > 0 ? kills < killsWanted : std::chrono::steady_clock::now() < stopAt;
+    };
 
-    while (std::chrono::steady_clock::now() < stopAt) {
+    while (goOn()) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -145,6 +155,8 @@ TEST(SettingsCrash, KilledWriterNeverLeavesAMixedFile) {
             << "profile round " << profileRound << ", Init round " << round;
     }
     EXPECT_GT(kills, 10);
+    if (killsWanted > 0)
+        std::printf("%d kills, the file whole after each\n", kills);
 }
 
 } // namespace

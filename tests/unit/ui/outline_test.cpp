@@ -284,12 +284,11 @@ TEST_F(SkinFiles, CacheShowsAnImageReplacedOnDisk) {
 }
 
 TEST_F(SkinFiles, BrokenSkinIsNamedBeforeAnythingIsDrawn) {
-    SkinImageCache cache;
     WriteWholeSkin();
-    EXPECT_FALSE(FindBrokenSkinImage(cache, skins()).has_value());
+    EXPECT_FALSE(FindBrokenSkinImage(skins()).has_value());
 
     std::filesystem::remove(SkinImagePath(skins(), SkinImage::ColorOverBlue).toStdString());
-    auto problem = FindBrokenSkinImage(cache, skins());
+    auto problem = FindBrokenSkinImage(skins());
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->file, SkinImagePath(skins(), SkinImage::ColorOverBlue).toStdString());
     EXPECT_FALSE(problem->tooSmall);
@@ -298,16 +297,24 @@ TEST_F(SkinFiles, BrokenSkinIsNamedBeforeAnythingIsDrawn) {
 
     WriteImage(SkinImage::ColorOverBlue, {20, 10});
     WriteImage(SkinImage::WarningOver, {19, 10});
-    problem = FindBrokenSkinImage(cache, skins());
+    problem = FindBrokenSkinImage(skins());
     ASSERT_TRUE(problem.has_value());
     EXPECT_TRUE(problem->tooSmall);
     EXPECT_NE(problem->file.find("warning_over.jpg"), std::string::npos);
 
     WriteImage(SkinImage::WarningOver, {30, 12});
     std::filesystem::remove(SkinImagePath(skins(), SkinImage::SubMenuMask).toStdString());
-    problem = FindBrokenSkinImage(cache, skins());
+    problem = FindBrokenSkinImage(skins());
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->file.find("advanced menu_mask.jpg"), std::string::npos);
+
+    // Only headers are read, but a file that is no picture is still named.
+    WriteImage(SkinImage::SubMenuMask, {20, 10});
+    dir.Write(std::string(SkinImage::MainDown), "\xff\xd8\xff\xe0 not really a picture");
+    problem = FindBrokenSkinImage(skins());
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_FALSE(problem->tooSmall);
+    EXPECT_NE(problem->file.find("main_down.jpg"), std::string::npos);
 }
 
 } // namespace

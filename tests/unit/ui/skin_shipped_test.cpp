@@ -157,9 +157,14 @@ TEST(ShippedSkinLanguages, BothLanguagesPlaceEveryEntryAlike) {
 
 TEST(ShippedSkinImages, EveryImageDecodesAndCoversItsMask) {
     TestApp();
-    SkinImageCache cache;
-    const auto problem = FindBrokenSkinImage(cache, kSkins);
+    const auto problem = FindBrokenSkinImage(kSkins);
     EXPECT_FALSE(problem.has_value()) << problem->file;
+    // Start-up reads only the headers; every image must decode as well.
+    for (const SkinImage::Group& group : SkinImage::Groups()) {
+        EXPECT_FALSE(LoadSkinImage(SkinImagePath(kSkins, group.mask)).isNull()) << group.mask;
+        for (std::string_view name : group.images)
+            EXPECT_FALSE(LoadSkinImage(SkinImagePath(kSkins, name)).isNull()) << name;
+    }
     // The lists need ten and twelve rows and their closing line.
     const QSize menu = ImageSize(SkinImage::MenuMask);
     EXPECT_EQ(FunctionListGeometry(menu).height, menu.height());

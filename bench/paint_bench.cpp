@@ -126,7 +126,8 @@ void HoverSweep(benchmark::State& bench) {
     f.state.page.currentPage = static_cast<uint8_t>(Page::Advanced);
     NullPointerSettings pointer;
     PaintingActions actions(f);
-    PointerModel model(f.state, nullptr, pointer, actions);
+    NullHidServices noMouse;
+    PointerModel model(f.state, noMouse, pointer, actions);
     static std::vector<std::pair<int32_t, int32_t>> path;
     static std::size_t next = 0;
     if (path.empty()) {

@@ -77,14 +77,14 @@ TEST_F(HeaderCommandsTest, TheLanguageButtonsSwitchLayoutsMenusAndTheControlsFon
     EXPECT_EQ(state.language, 0);
     EXPECT_EQ(ReadLanguage(state.configPath), 0);
     EXPECT_EQ(Texts(menus.trayMenu), (std::vector<std::string>{"托盘菜单", "显示窗口   ", "关闭驱动"}));
-    EXPECT_EQ(window.MacroControl(3)->font(), ctx.fonts.chinese);
+    EXPECT_EQ(window.MacroControl(3)->font(), ctx.fonts.ForLanguage(0));
     EXPECT_EQ(window.windowTitle(), "Vornel");
     EXPECT_EQ(state.page.CurrentPage(), Page::Advanced);
 
     Click(MainEntry::English);
     EXPECT_EQ(state.language, 1);
     EXPECT_EQ(Texts(menus.trayMenu), (std::vector<std::string>{"Menu_Tray", "Show Window", "Exit Driver"}));
-    EXPECT_EQ(window.MacroControl(3)->font(), ctx.fonts.english);
+    EXPECT_EQ(window.MacroControl(3)->font(), ctx.fonts.ForLanguage(1));
     EXPECT_TRUE(mouse.Reports().empty()) << "a switch sends nothing";
     EXPECT_TRUE(prompts.messages.empty());
 }

@@ -220,7 +220,7 @@ TEST(TrayStartupTest, RestOfStartUpSendsTheProfileUnlessTheProgramHasEnded) {
         RecordingLauncher launcher;
         CQOR_ZIrudaDlg window;
         LanguageMenus menus;
-        AppContext ctx{state, &mouse, pointer, prompts, launcher, &window, {}, false};
+        AppContext ctx{state, mouse, pointer, prompts, launcher, &window, {}, false};
         TrayIcon tray(window, menus.trayMenu, {[&] { ExitDriver(ctx); }, [] { return true; }});
         ctx.menus = &menus;
         ctx.tray = &tray;

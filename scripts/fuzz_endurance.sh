@@ -39,6 +39,6 @@ for name in "${targets[@]}"; do
   cp "$merged"/* "$corpus"/ 2>/dev/null || true
   rm -rf "$grown" "$merged"
   findings=$(find "$out/$name" -type f | wc -l)
-  printf '%-18s %12s %8s %10s %s\n' "$name" "${executed:-?}" "$(ls "$corpus" | wc -l)" \
+  printf '%-18s %12s %8s %10s %s\n' "$name" "${executed:-?}" "$(find "$corpus" -type f | wc -l)" \
     "$(cat "$corpus"/* 2>/dev/null | wc -c)" "$findings (exit $status)"
 done

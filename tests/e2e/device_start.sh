@@ -8,6 +8,7 @@
 # Usage: device_start.sh RUN_DIR TESTBED_HELPER ACCEL_HELPER
 set -euo pipefail
 run_dir=$1 helper=$2 accel=$3
+. "$(dirname "$0")/ui_lib.sh"
 # -noreset: the server must keep the pointer settings after the program, its
 # last client, has gone.
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
@@ -35,9 +36,8 @@ grep -q '^\[Config6\]' "$work/config.ini" && { echo "fixture still holds Config6
 "$accel" 10 10 >/dev/null
 # A tray host: the close entry hides the window only where the tray icon
 # can bring it back.
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-host=$!
-for _ in $(seq 1 100); do xdotool search --onlyvisible --name '^panel$' >/dev/null 2>&1 && break; sleep 0.1; done
+ui_start_tray_host "$work/trayer.log" || { echo "the tray host did not start"; exit 1; }
+host=$tray_host
 XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" -- "$work/vornel" &
 tb=$!
 

@@ -33,6 +33,7 @@ fail() {
   echo "FAIL: $*"
   import -window root "$shots/tray-$scenario-failed.png" 2>/dev/null || true
   cat "$work/vornel.err" 2>/dev/null | tail -n 20
+  cat "$work/trayer.log" 2>/dev/null | tail -n 20
   exit 1
 }
 
@@ -44,12 +45,8 @@ cp "$run_dir"/*.dat "$work/"
 sed "s/^VER_SEL=.*/VER_SEL=$ver_sel/" "$run_dir/config.ini" > "$work/config.ini"
 
 if [ "$scenario" != no_tray ]; then
-  trayer --edge top --align right --widthtype request --height 24 --transparent false \
-    --tint 0x1d2128 >/dev/null 2>&1 &
-  host=$!
-  # Its panel shows once it holds the tray selection.
-  for _ in $(seq 1 100); do xdotool search --onlyvisible --name '^panel$' >/dev/null 2>&1 && break; sleep 0.1; done
-  xdotool search --onlyvisible --name '^panel$' >/dev/null 2>&1 || fail "the tray host did not start"
+  ui_start_tray_host "$work/trayer.log" || fail "the tray host did not start"
+  host=$tray_host
 fi
 
 XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$helper" "$work/reports" -- "$work/vornel" 2>"$work/vornel.err" &

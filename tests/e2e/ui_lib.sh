@@ -10,6 +10,26 @@ ui_need_display() {
   fi
 }
 
+# ui_start_tray_host LOG: starts an XEmbed tray host (trayer) on the display
+# and waits until its panel shows, which it does once it holds the tray
+# selection. On a loaded machine that can take many seconds; a host that
+# ended on the way is started again. Sets tray_host; fails if no panel shows.
+ui_start_tray_host() {
+  local log=$1
+  _ui_spawn_tray_host() {
+    trayer --edge top --align right --widthtype request --height 24 --transparent false \
+      --tint 0x1d2128 >>"$log" 2>&1 &
+    tray_host=$!
+  }
+  _ui_spawn_tray_host
+  for _ in $(seq 1 300); do
+    xdotool search --onlyvisible --name '^panel$' >/dev/null 2>&1 && return 0
+    kill -0 "$tray_host" 2>/dev/null || { echo "the tray host ended; starting it again" >>"$log"; _ui_spawn_tray_host; }
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '^panel$' >/dev/null 2>&1
+}
+
 # ui_start_demo RUN_DIR [VER_SEL]: copies the run folder's program and data
 # to a private folder, starts vornel-demo there with a private runtime
 # folder, and waits for the main window and the panel. Sets work, pid, wid,

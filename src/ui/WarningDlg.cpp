@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "state/Messages.h"
 #include "state/ApplicationName.h"
 #include "device/LedPreview.h"
 #include "macro/MacroLibrary.h"

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 
+#include "state/Messages.h"
 #include "state/ApplicationName.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/TrayIcon.h"
@@ -149,7 +150,7 @@ void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
     ctx.toldUdevRuleMissing = true;
     LogWarning(LogTopic::Device, "the mouse is present but may not be opened; install the udev rule: " +
                                      std::string(kUdevRuleInstallCommand));
-    ctx.prompts.ShowMessage(ApplicationName(), UdevRuleMissingMessage(ctx.state.language));
+    ctx.prompts.ShowMessage(ApplicationName(), UdevRuleMissingMessage(ctx.state.language, kUdevRuleInstallCommand));
 }
 
 void StepApplyProfile(AppContext& ctx) {
@@ -179,21 +180,6 @@ void ResetPointerSpeed(AppContext& ctx) {
 }
 
 } // namespace
-
-std::string PlugInMessage(int language) {
-    return language != 0 ? "Please plug-in【Vornel】USB Mouse" : "请插入【Vornel】USB鼠标";
-}
-
-std::string UdevRuleMissingMessage(int language) {
-    const std::string command(kUdevRuleInstallCommand);
-    if (language != 0)
-        return "Vornel cannot open the mouse: the udev rule that gives you access to it is not "
-               "installed.\n\nInstall it once with this command, then plug the mouse in again:\n\n" +
-               command;
-    return "Vornel 无法打开鼠标：没有安装允许访问鼠标的 udev 规则。\n\n"
-           "请运行下面的命令安装一次，然后重新插入鼠标：\n\n" +
-           command;
-}
 
 bool InitMainWindow(AppContext& ctx) {
     StepClearRequests(ctx);

@@ -56,8 +56,6 @@ using FunctionNames = std::array<std::string, kFunctionNameCount>;
 using LayoutFields = std::array<std::string, kLayoutFieldCount>;
 
 // The messages the loaders show, exactly as the user sees them.
-inline constexpr std::string_view kLayoutMissingMessage = "找不到配置文件";
-inline constexpr std::string_view kLayoutMalformedMessage = "加载ini错误！";
 
 // Where the loaders report to. `exitDriver` is the program's one orderly end;
 // it is called once when a layout file is missing, and the loaders read
@@ -72,11 +70,6 @@ enum class LayoutFile { Main, Color, Advanced, Warning };
 // skinsDir + "/INI_EN/skin_main_en.ini" and its kin; any language other than
 // 0 selects the English files.
 std::string LayoutFilePath(const std::string& skinsDir, int language, LayoutFile file);
-
-// The C library's string-to-integer rules: leading blanks, an optional sign,
-// digits up to the first non-digit, 0 without digits. Values beyond 32 bits
-// stop at the nearest 32-bit limit instead of wrapping.
-int32_t LayoutInt(std::string_view text);
 
 // Splits one value: no comma gives the whole value as field 0; otherwise
 // fields 0..5 are the texts between successive commas and field 6 is all that

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "skin/SkinEntries.h"
+
 class Prompts;
 struct SkinState;
 
@@ -36,10 +38,6 @@ struct ControlRect {
     bool operator==(const ControlRect&) const = default;
 };
 
-inline constexpr int kMainLayoutSize = 124;
-inline constexpr int kColorLayoutSize = 13;
-inline constexpr int kAdvancedLayoutSize = 52;
-inline constexpr int kWarningLayoutSize = 3;
 inline constexpr int kFunctionNameCount = 55; // index = button function code; 0 stays empty
 inline constexpr int kFirstFunctionNameKey = 1;
 inline constexpr int kLastFunctionNameKey = 54;

@@ -16,6 +16,7 @@
 #include "macro/MacroLibrary.h"
 #include "program/MacroFiles.h"
 #include "platform/PointerSettings.h"
+#include "platform/PointerSpeedScale.h"
 #include "platform/Prompts.h"
 #include "settings/SettingsFile.h"
 #include "state/Log.h"
@@ -26,8 +27,6 @@
 #include "skin/Layout.h"
 
 namespace {
-
-constexpr int kNeutralPointerSpeed = 10;
 
 // --- Start-up steps, in the order they run -------------------------------
 
@@ -173,9 +172,12 @@ void SendExitNotice(AppContext& ctx) {
     ::SendExitNotice(ctx.state.device, ctx.hid);
 }
 
-void ResetPointerSpeed(AppContext& ctx) {
+// The pointer speed goes back to neutral; wheel lines, which have no neutral
+// value, go back to the desktop's own where the program changed them.
+void ResetPointerSettings(AppContext& ctx) {
     if (ctx.pointer.PointerSpeed().has_value())
         ctx.pointer.SetPointerSpeed(kNeutralPointerSpeed);
+    ctx.pointer.RestoreWheelLines();
 }
 
 } // namespace
@@ -237,7 +239,7 @@ void ExitDriver(AppContext& ctx) {
         ctx.window->StopRecording();
     RemoveTrayIcon(ctx);
     SendExitNotice(ctx);
-    ResetPointerSpeed(ctx);
+    ResetPointerSettings(ctx);
     ctx.ended = true;
     // Ends the event loop when it runs; during start-up the caller sees `ended`.
     QCoreApplication::exit(0);

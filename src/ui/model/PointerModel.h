@@ -67,6 +67,12 @@ inline constexpr int32_t Slider = 30;
 inline constexpr int32_t StepUp = 31;
 inline constexpr int32_t StepDown = 32;
 inline constexpr int32_t FireTimeText = 33;
+// The captions at the ends of the speed choices ("Slow" .. "Fast", "1 line" ..
+// "10 lines").
+inline constexpr int32_t PointerSlowCaption = 34;
+inline constexpr int32_t PointerFastCaption = 35;
+inline constexpr int32_t WheelFewCaption = 36;
+inline constexpr int32_t WheelManyCaption = 37;
 inline constexpr int32_t DownLines = 43;
 inline constexpr int32_t UpLines = 44;
 } // namespace AdvancedEntry

@@ -16,7 +16,7 @@
 #include "device/hid/HidServices.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/X11KeyboardCapture.h"
-#include "platform/X11PointerSettings.h"
+#include "platform/PointerSettingsChoice.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
 #include "settings/UserFiles.h"
@@ -26,7 +26,7 @@ AppServices WithSystemServices(AppServices services, const std::string& configPa
     if (!services.hid)
         services.hid = std::make_unique<NullHidServices>();
     if (!services.pointer)
-        services.pointer = std::make_unique<X11PointerSettings>();
+        services.pointer = CreatePointerSettings();
     if (!services.prompts)
         services.prompts = std::make_unique<QtPrompts>();
     if (!services.launcher)

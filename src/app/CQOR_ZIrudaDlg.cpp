@@ -17,6 +17,7 @@
 #include "macro/MacroLibrary.h"
 #include "ui/model/MacroPage.h"
 #include "platform/KeyboardCapture.h"
+#include "platform/PointerSettings.h"
 #include "platform/Prompts.h"
 #include "program/LanguageSwitch.h"
 #include "program/ProfileFiles.h"
@@ -58,6 +59,8 @@ void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices& hid, PointerSettings
     pointer_ = &pointer;
     fonts_ = &fonts;
     state.page.vendorSiteAddress = ReadVendorSiteAddress(state.configPath);
+    state.page.desktopKeepsPointerSpeed = pointer.DesktopKeepsPointerSpeed();
+    state.page.desktopKeepsWheelLines = pointer.DesktopKeepsWheelLines();
     model_ = std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
     lists_ = std::make_unique<FunctionLists>(*this, state, fonts);
     MacroPageHooks hooks;

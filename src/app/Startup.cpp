@@ -17,6 +17,7 @@
 #include "macro/MacroLibrary.h"
 #include "program/MacroFiles.h"
 #include "platform/PointerSettings.h"
+#include "platform/PointerSpeedScale.h"
 #include "platform/Prompts.h"
 #include "settings/SettingsFile.h"
 #include "state/Log.h"
@@ -27,8 +28,6 @@
 #include "skin/Layout.h"
 
 namespace {
-
-constexpr int kNeutralPointerSpeed = 10;
 
 // --- Start-up steps, in the order they run -------------------------------
 
@@ -174,9 +173,12 @@ void SendExitNotice(AppContext& ctx) {
     ::SendExitNotice(ctx.state.device, ctx.hid);
 }
 
-void ResetPointerSpeed(AppContext& ctx) {
+// The pointer speed goes back to neutral; wheel lines, which have no neutral
+// value, go back to the desktop's own where the program changed them.
+void ResetPointerSettings(AppContext& ctx) {
     if (ctx.pointer.PointerSpeed().has_value())
         ctx.pointer.SetPointerSpeed(kNeutralPointerSpeed);
+    ctx.pointer.RestoreWheelLines();
 }
 
 } // namespace
@@ -223,7 +225,7 @@ void ExitDriver(AppContext& ctx) {
         ctx.window->StopRecording();
     RemoveTrayIcon(ctx);
     SendExitNotice(ctx);
-    ResetPointerSpeed(ctx);
+    ResetPointerSettings(ctx);
     ctx.ended = true;
     // Ends the event loop when it runs; during start-up the caller sees `ended`.
     QCoreApplication::exit(0);

@@ -63,6 +63,12 @@ inline constexpr int32_t StepDown = 32;
 inline constexpr int32_t FireTimeText = 33;
 inline constexpr int32_t DownLines = 43;
 inline constexpr int32_t UpLines = 44;
+// The captions at the ends of the speed choices ("Slow" .. "Fast", "1 line" ..
+// "10 lines").
+inline constexpr int32_t PointerSlowCaption = 34;
+inline constexpr int32_t PointerFastCaption = 35;
+inline constexpr int32_t WheelFewCaption = 36;
+inline constexpr int32_t WheelManyCaption = 37;
 } // namespace AdvancedEntry
 
 namespace ColorEntry {

@@ -24,7 +24,7 @@
 #include "program/ResetToDefaults.h"
 #include "program/ProgramState.h"
 #include "ui/CQorMenu.h"
-#include "ui/ControlColours.h"
+#include "ui/ControlColors.h"
 #include "ui/Fonts.h"
 #include "ui/LanguageMenus.h"
 #include "ui/MacroControls.h"
@@ -350,7 +350,7 @@ void CQOR_ZIrudaDlg::FollowLanguageInMacroControls() {
                                   &skin.eventListRect};
     for (std::size_t i = 0; i < macroControls_.size(); ++i) {
         if (QWidget* control = macroControls_[i]) {
-            ColourChildControl(*control, font);
+            ColorChildControl(*control, font);
             control->setGeometry(ToQRect(*rects[i]));
         }
     }

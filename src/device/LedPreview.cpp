@@ -51,9 +51,9 @@ LedPreviewPhase AdvanceLedPreview(PlaybackState& led, uint8_t mode, int32_t dpiL
     return phase;
 }
 
-LedPreviewThread::LedPreviewThread(LedPreviewParts parts, std::function<bool()> colourPageShown,
+LedPreviewThread::LedPreviewThread(LedPreviewParts parts, std::function<bool()> colorPageShown,
                                    std::function<void()> requestRepaint)
-    : parts_(parts), colourPageShown_(std::move(colourPageShown)),
+    : parts_(parts), colorPageShown_(std::move(colorPageShown)),
       requestRepaint_(std::move(requestRepaint)), worker_("vornel-led") {}
 
 LedPreviewThread::~LedPreviewThread() {
@@ -79,7 +79,7 @@ int LedPreviewThread::StartCount() const {
 }
 
 bool LedPreviewThread::PageLeft() const {
-    return !colourPageShown_ || !colourPageShown_();
+    return !colorPageShown_ || !colorPageShown_();
 }
 
 bool LedPreviewThread::Hold(std::chrono::milliseconds pause) {

@@ -43,14 +43,14 @@ int32_t LedPreviewStartStage(int32_t dpiLevel);
 
 // Animates the LED preview while the colour page is shown; the window is
 // asked to repaint through `requestRepaint` after every change. Started by
-// the colour page, it ends by itself soon after `colourPageShown` turns
+// the colour page, it ends by itself soon after `colorPageShown` turns
 // false (at once when Wake() is called after the page changed).
 class LedPreviewThread {
 public:
-    // `colourPageShown` is called on the preview thread and must be safe to
+    // `colorPageShown` is called on the preview thread and must be safe to
     // call from there; `requestRepaint` may be empty and must only post the
     // request.
-    LedPreviewThread(LedPreviewParts parts, std::function<bool()> colourPageShown,
+    LedPreviewThread(LedPreviewParts parts, std::function<bool()> colorPageShown,
                      std::function<void()> requestRepaint);
     ~LedPreviewThread();
     LedPreviewThread(const LedPreviewThread&) = delete;
@@ -76,7 +76,7 @@ private:
     void Repaint();
 
     LedPreviewParts parts_;
-    std::function<bool()> colourPageShown_;
+    std::function<bool()> colorPageShown_;
     std::function<void()> requestRepaint_;
     std::atomic<int> startCount_{0};
     WorkerThread worker_;

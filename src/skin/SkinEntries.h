@@ -78,4 +78,4 @@ inline constexpr int32_t LedPreview = 11;
 } // namespace ColorEntry
 
 // The LED colour of DPI stages 0..3 (0xRRGGBB), as the colour page shows them.
-inline constexpr uint32_t kStageColours[4] = {0x0000FF, 0xFF00FF, 0xFF0000, 0x8000FF};
+inline constexpr uint32_t kStageColors[4] = {0x0000FF, 0xFF00FF, 0xFF0000, 0x8000FF};

@@ -24,7 +24,7 @@ QRect Clipped(int64_t x, int64_t y, int64_t width, int64_t height, const QRect& 
                  static_cast<int>(bottom - top));
 }
 
-QColor ToQColor(PaintColour c) { return QColor(c.r, c.g, c.b); }
+QColor ToQColor(PaintColor c) { return QColor(c.r, c.g, c.b); }
 
 } // namespace
 

@@ -25,7 +25,7 @@ const char* const kShellBottom = "#1b1e24";
 const char* const kAccentHi = "#ff5c6c";
 const char* const kAccentDeep = "#9e1b2b";
 const char* const kButton = "#2a2e37";
-const char* const kGrooveColour = "#0c0d10";
+const char* const kGrooveColor = "#0c0d10";
 const char* const kAccent = "#e8364a";
 
 // The mouse's body, in path commands both the painter and the SVG read.
@@ -106,12 +106,12 @@ QImage Paint(int size) {
     p.drawPath(PathOf(kLeftButton));
     p.setBrush(QColor(kButton));
     p.drawPath(PathOf(kRightButton));
-    p.setPen(QPen(QColor(kGrooveColour), kGroove));
+    p.setPen(QPen(QColor(kGrooveColor), kGroove));
     p.drawLine(QPointF(128, 30), QPointF(128, kSplitY));
     p.drawLine(QPointF(62, kSplitY), QPointF(194, kSplitY));
 
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(kGrooveColour));
+    p.setBrush(QColor(kGrooveColor));
     p.drawRoundedRect(QRectF(kWheel[0], kWheel[1], kWheel[2], kWheel[3]), 8, 8);
     p.setPen(QPen(QColor(kAccent), 12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
@@ -142,9 +142,9 @@ std::string Svg() {
     s += "  <path d=\"" + SvgPathOf(kLeftButton) + "\" fill=\"url(#lit)\"/>\n";
     s += "  <path d=\"" + SvgPathOf(kRightButton) + "\" fill=\"" + kButton + "\"/>\n";
     s += "  <path d=\"M128 30L128 " + n(kSplitY) + "M62 " + n(kSplitY) + "L194 " + n(kSplitY) + "\" stroke=\"" +
-         kGrooveColour + "\" stroke-width=\"" + n(kGroove) + "\"/>\n";
+         kGrooveColor + "\" stroke-width=\"" + n(kGroove) + "\"/>\n";
     s += "  <rect x=\"" + n(kWheel[0]) + "\" y=\"" + n(kWheel[1]) + "\" width=\"" + n(kWheel[2]) + "\" height=\"" +
-         n(kWheel[3]) + "\" rx=\"8\" fill=\"" + kGrooveColour + "\"/>\n";
+         n(kWheel[3]) + "\" rx=\"8\" fill=\"" + kGrooveColor + "\"/>\n";
     s += "  <polyline points=\"" + n(kMark[0]) + "," + n(kMark[1]) + " " + n(kMark[2]) + "," + n(kMark[3]) + " " +
          n(kMark[4]) + "," + n(kMark[5]) + "\" fill=\"none\" stroke=\"" + kAccent +
          "\" stroke-width=\"12\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";

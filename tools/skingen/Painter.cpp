@@ -40,7 +40,7 @@ QColor WithAlpha(QColor c, int alpha) {
     return c;
 }
 QColor Stage(int s) {
-    return QColor::fromRgb(kStageColours[s & 3]);
+    return QColor::fromRgb(kStageColors[s & 3]);
 }
 // A rectangle whose 1-pixel outline falls exactly on the pixels of `r`'s edge.
 QRectF Crisp(const QRectF& r) {

@@ -162,8 +162,8 @@ bool WriteJpeg(const QString& path, const QImage& image, bool mask) {
     return true;
 }
 
-QColor StageColour(int s) {
-    return QColor::fromRgb(kStageColours[s]);
+QColor StageColor(int s) {
+    return QColor::fromRgb(kStageColors[s]);
 }
 
 std::map<std::string, QImage> AllImages() {
@@ -176,10 +176,10 @@ std::map<std::string, QImage> AllImages() {
     m["advanced_over.jpg"] = PaintMainWindow(Win::Advanced, State::Over);
     m["advanced_down.jpg"] = PaintMainWindow(Win::Advanced, State::Down);
     // The colour page's images carry the LED preview in the stage colours.
-    m["color_normal_pink.jpg"] = PaintMainWindow(Win::Color, State::Normal, StageColour(1));
-    m["color_over_red.jpg"] = PaintMainWindow(Win::Color, State::Over, StageColour(2));
-    m["color_down_purple.jpg"] = PaintMainWindow(Win::Color, State::Down, StageColour(3));
-    m["color_over_blue.jpg"] = PaintMainWindow(Win::Color, State::Over, StageColour(0));
+    m["color_normal_pink.jpg"] = PaintMainWindow(Win::Color, State::Normal, StageColor(1));
+    m["color_over_red.jpg"] = PaintMainWindow(Win::Color, State::Over, StageColor(2));
+    m["color_down_purple.jpg"] = PaintMainWindow(Win::Color, State::Down, StageColor(3));
+    m["color_over_blue.jpg"] = PaintMainWindow(Win::Color, State::Over, StageColor(0));
     m["color_normal_gray.jpg"] = PaintMainWindow(Win::Color, State::Normal, QColor());
     QImage menuMask(kMenuWidth, 10 * kMenuRow + 1, QImage::Format_RGB32);
     menuMask.fill(Qt::black);
@@ -254,7 +254,7 @@ QImage ComposePage(const std::map<std::string, QImage>& img, Win page, bool engl
         for (int s = 0; s < 4; ++s) {
             for (int l = 0; l <= dpiSet[s]; ++l) {
                 const QRect r = Rc(Find(Win::Main, 66 + 12 * s + l));
-                p.fillRect(QRect(r.x() + 1, r.y() + 1, r.width() - 2, r.height() - 1), StageColour(s));
+                p.fillRect(QRect(r.x() + 1, r.y() + 1, r.width() - 2, r.height() - 1), StageColor(s));
             }
             if (s != 3)
                 copy(down, Win::Main, 46 + s);

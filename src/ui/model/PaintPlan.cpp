@@ -28,7 +28,7 @@ public:
         PaintOp& op = Add(PaintOp::Kind::Copy, e);
         op.image = image;
     }
-    void Fill(int32_t x, int32_t y, int32_t width, int32_t height, PaintColour colour) {
+    void Fill(int32_t x, int32_t y, int32_t width, int32_t height, PaintColor colour) {
         PaintOp& op = Add(PaintOp::Kind::Fill, LayoutEntry{x, y, width, height, {}});
         op.colour = colour;
     }
@@ -37,7 +37,7 @@ public:
             return;
         PaintOp& op = Add(PaintOp::Kind::Text, e);
         op.text = std::move(text);
-        op.colour = hover ? kHoverTextColour : kTextColour;
+        op.colour = hover ? kHoverTextColor : kTextColor;
         op.leftAligned = leftAligned;
     }
 
@@ -66,7 +66,7 @@ public:
                 const LayoutEntry& cell = t[MainEntry::FirstDpiCell + kDpiSteps * stage + l];
                 // One pixel in from the left, right and top, flush with the bottom.
                 Fill(Inset(cell.x, 1), Inset(cell.y, 1), Inset(cell.width, -2),
-                     Inset(cell.height, -1), kStageBarColours[stage]);
+                     Inset(cell.height, -1), kStageBarColors[stage]);
             }
             if (p.DPI_SET_EN[stage] == 1)
                 Copy(PaintImage::Down, t[MainEntry::FirstStageSwitch + stage]);

@@ -12,15 +12,15 @@ struct ProgramState;
 // LED preview images, loaded only when the preview needs them.
 enum class PaintImage : uint8_t { Base, Over, Down, Gray, Blue };
 
-struct PaintColour {
+struct PaintColor {
     uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const PaintColour&) const = default;
+    bool operator==(const PaintColor&) const = default;
 };
 
-inline constexpr PaintColour kTextColour{255, 255, 255};
-inline constexpr PaintColour kHoverTextColour{255, 0, 0};
+inline constexpr PaintColor kTextColor{255, 255, 255};
+inline constexpr PaintColor kHoverTextColor{255, 0, 0};
 // The level bars of DPI stages 0..3.
-inline constexpr PaintColour kStageBarColours[4] = {
+inline constexpr PaintColor kStageBarColors[4] = {
     {0, 0, 255}, {255, 0, 255}, {255, 0, 0}, {128, 0, 255}};
 
 // One drawing step. Areas are x, y, width, height in window pixels, exactly
@@ -35,7 +35,7 @@ struct PaintOp {
     Kind kind = Kind::Copy;
     PaintImage image = PaintImage::Base;
     int32_t x = 0, y = 0, width = 0, height = 0;
-    PaintColour colour{};
+    PaintColor colour{};
     std::string text;
     bool leftAligned = false; // button slot names: left at x + 5, centred vertically
 

@@ -24,7 +24,7 @@
 #include "device/hid/SimulatedMouse.h"
 #include "program/ProgramState.h"
 #include "ui/CAboutDlg.h"
-#include "ui/ControlColours.h"
+#include "ui/ControlColors.h"
 #include "ui/LanguageMenus.h"
 #include "ui/ProgramIcon.h"
 
@@ -269,14 +269,14 @@ TEST(AboutBoxTest, ShowsTheIconTheNameAndVersionAndASecondLine) {
 }
 
 // The macro page's controls: white text on black in the language's font.
-TEST(ControlColoursTest, WhiteOnBlackInTheGivenFont) {
+TEST(ControlColorsTest, WhiteOnBlackInTheGivenFont) {
     TestApp();
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
     QLineEdit edit;
     QListWidget list;
     for (QWidget* control : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&list)}) {
-        ColourChildControl(*control, font);
+        ColorChildControl(*control, font);
         EXPECT_EQ(control->font(), font);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             EXPECT_EQ(control->palette().color(group, QPalette::Base), QColor(Qt::black));

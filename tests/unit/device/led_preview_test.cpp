@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Modes 0 and 1 alternate colour and dark phases, each colour phase showing
 // the next stage.
-TEST(LedPreviewSequence, ColourPhasesWalkTheStages) {
+TEST(LedPreviewSequence, ColorPhasesWalkTheStages) {
     ProgramState state;
     state.profile.DPI_LEVEL = 1;
     state.playback.ledPreviewStage = LedPreviewStartStage(state.profile.DPI_LEVEL);
@@ -89,7 +89,7 @@ class LedPreviewThreadTest : public testing::Test {
 protected:
     LedPreviewThreadTest()
         : preview(
-              LedPreviewPartsOf(state), [this] { return onColourPage.load(); },
+              LedPreviewPartsOf(state), [this] { return onColorPage.load(); },
               [this] { ++repaints; }) {}
 
     // Waits (bounded) until the animation has ended by itself.
@@ -100,7 +100,7 @@ protected:
     }
 
     ProgramState state;
-    std::atomic<bool> onColourPage{true};
+    std::atomic<bool> onColorPage{true};
     std::atomic<int> repaints{0};
     LedPreviewThread preview;
 };
@@ -114,11 +114,11 @@ TEST_F(LedPreviewThreadTest, AStartWhileRunningStartsNothing) {
 
 TEST_F(LedPreviewThreadTest, EndsWhenThePageIsLeftAndStartsAgain) {
     preview.Start();
-    onColourPage = false;
+    onColorPage = false;
     preview.Wake();
     ASSERT_TRUE(WaitUntilEnded());
 
-    onColourPage = true;
+    onColorPage = true;
     const int before = repaints;
     preview.Start();
     EXPECT_EQ(preview.StartCount(), 2);
@@ -136,11 +136,11 @@ TEST_F(LedPreviewThreadTest, EndsWhenThePageIsLeftAndStartsAgain) {
 TEST_F(LedPreviewThreadTest, QuickReentryKeepsOneAnimation) {
     preview.Start();
     for (int i = 0; i < 200; ++i) {
-        onColourPage = false;
+        onColorPage = false;
         preview.Wake();
         if (i % 2)
             std::this_thread::yield();
-        onColourPage = true;
+        onColorPage = true;
         preview.Start();
     }
     // An animation that had decided to end has ended by now.

@@ -262,7 +262,7 @@ TEST_P(HandEditedDpiCellTest, FillsItsBarWithoutWrappingAround) {
     state.profile.DPI_SET[0] = 0; // stage 0 fills its first cell only
     const PaintPlan plan = PlanMainWindow(state);
     const auto bar = std::find_if(plan.ops.begin(), plan.ops.end(), [](const PaintOp& op) {
-        return op.kind == PaintOp::Kind::Fill && op.colour == kStageBarColours[0];
+        return op.kind == PaintOp::Kind::Fill && op.colour == kStageBarColors[0];
     });
     ASSERT_NE(bar, plan.ops.end());
     EXPECT_EQ((std::array{bar->x, bar->y, bar->width, bar->height}),

@@ -74,7 +74,7 @@ TEST_P(OutlinePixelRule, CutsOnlyWhenAllThreeAreAbove100) {
     EXPECT_EQ(outline, NaiveOutline(mask));
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, OutlinePixelRule,
+INSTANTIATE_TEST_SUITE_P(Colors, OutlinePixelRule,
                          ::testing::Values(PixelCase{101, 101, 101, true},
                                            PixelCase{100, 255, 255, false},
                                            PixelCase{255, 255, 100, false},

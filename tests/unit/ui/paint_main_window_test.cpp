@@ -21,7 +21,7 @@ namespace {
 
 // Each skin image is one flat colour, so every pixel of a composed page
 // tells which image it came from.
-const std::map<std::string_view, QColor>& ImageColours() {
+const std::map<std::string_view, QColor>& ImageColors() {
     static const std::map<std::string_view, QColor> colours{
         {SkinImage::MainNormal, QColor(40, 40, 40)},      {SkinImage::MainOver, QColor(0, 170, 0)},
         {SkinImage::MainDown, QColor(200, 200, 0)},       {SkinImage::AdvancedNormal, QColor(60, 30, 0)},
@@ -39,7 +39,7 @@ protected:
         TestApp();
         RegisterFontSubstitutions();
         skins_ = new TempDir;
-        for (const auto& [name, colour] : ImageColours()) {
+        for (const auto& [name, colour] : ImageColors()) {
             QImage image(640, 640, QImage::Format_RGB32);
             image.fill(colour);
             ASSERT_TRUE(image.save(SkinImagePath(skins_->path().string(), name), "JPG", 100));
@@ -413,8 +413,8 @@ TEST_F(PaintTest, TheSlotUnderThePointerIsRedAndOthersWhite) {
     state.skin.functionNames[2] = "R";
     state.page.mainHover = 25;
     const PaintPlan plan = PlanMainWindow(state);
-    EXPECT_EQ(TextsIn(plan, state.skin.mainLayout[25]).at(0).colour, kHoverTextColour);
-    EXPECT_EQ(TextsIn(plan, state.skin.mainLayout[26]).at(0).colour, kTextColour);
+    EXPECT_EQ(TextsIn(plan, state.skin.mainLayout[25]).at(0).colour, kHoverTextColor);
+    EXPECT_EQ(TextsIn(plan, state.skin.mainLayout[26]).at(0).colour, kTextColor);
     // Drawn: red pixels inside the slot under the pointer, none in the other.
     const QImage& page = Paint();
     auto redPixels = [&](const LayoutEntry& e) {
@@ -448,7 +448,7 @@ TEST_P(PageTextTest, ReplacedAndHoveredTexts) {
     const auto texts = TextsIn(PlanMainWindow(state), e);
     ASSERT_EQ(texts.size(), 1u) << c.name;
     EXPECT_EQ(texts[0].text, c.text) << c.name;
-    EXPECT_EQ(texts[0].colour, c.red ? kHoverTextColour : kTextColour) << c.name;
+    EXPECT_EQ(texts[0].colour, c.red ? kHoverTextColor : kTextColor) << c.name;
     EXPECT_FALSE(texts[0].leftAligned);
 }
 
@@ -612,7 +612,7 @@ TEST_F(PaintTest, EntriesFarOutsideTheWindowAndMissingImagesDrawNothingAndDoNotC
 
 TEST_F(PaintTest, AnImageReplacedOnDiskShowsAtTheNextPaint) {
     TempDir own;
-    for (const auto& [name, colour] : ImageColours()) {
+    for (const auto& [name, colour] : ImageColors()) {
         QImage image(640, 640, QImage::Format_RGB32);
         image.fill(colour);
         image.save(SkinImagePath(own.path().string(), name), "JPG", 100);

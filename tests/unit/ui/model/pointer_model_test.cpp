@@ -383,7 +383,7 @@ TEST_F(PointerTest, SpeedChoicesSetTheirStep) {
 
 // --- Colour page -------------------------------------------------------------
 
-TEST_F(PointerTest, ColourEntriesZeroToThreeSetTheLedModeAndFourDoesNothing) {
+TEST_F(PointerTest, ColorEntriesZeroToThreeSetTheLedModeAndFourDoesNothing) {
     ShowPage(Page::Color);
     Click(Color(2));
     EXPECT_EQ(state.profile.LED_STATUS, 2);
@@ -417,7 +417,7 @@ TEST_F(PointerTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
     EXPECT_EQ(actions.Count("led-preview"), 2);
 }
 
-TEST_F(PointerTest, EnteringTheColourPageTwiceQuicklyRunsOneLedPreview) {
+TEST_F(PointerTest, EnteringTheColorPageTwiceQuicklyRunsOneLedPreview) {
     LedPreviewThread preview(
         LedPreviewPartsOf(state), [this] { return state.page.CurrentPage() == Page::Color; }, {});
     struct StartsPreview : RecordingActions {

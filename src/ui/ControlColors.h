@@ -6,4 +6,4 @@ class QWidget;
 // The colours and font of the macro page's child controls (edit fields,
 // lists, the event list's in-place editor): white text on black in the
 // language's font; selection and the rest keep the desktop's colours.
-void ColourChildControl(QWidget& control, const QFont& font);
+void ColorChildControl(QWidget& control, const QFont& font);

@@ -1,9 +1,9 @@
-#include "ui/ControlColours.h"
+#include "ui/ControlColors.h"
 
 #include <QPalette>
 #include <QWidget>
 
-void ColourChildControl(QWidget& control, const QFont& font) {
+void ColorChildControl(QWidget& control, const QFont& font) {
     control.setFont(font);
     QPalette palette = control.palette();
     for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})

@@ -2,16 +2,32 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 
+#include "platform/DisplaySession.h"
 #include "state/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
+#include "ui/ShapedWindow.h"
+
+namespace {
+
+// On Wayland the warning is a pop-up attached to the main window, at the
+// function list's place: a dialog there is placed by the compositor. The
+// pop-up takes the keyboard for Enter and Escape; a click beside it closes
+// it, which answers cancel.
+Qt::WindowFlags WarningWindowFlags() {
+    if (OnWayland())
+        return Qt::Popup | Qt::FramelessWindowHint;
+    return Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint;
+}
+
+} // namespace
 
 WarningDlg::WarningDlg(QWidget* owner, ProgramState& state, const SkinFonts& fonts)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint),
-      state_(state), fonts_(fonts), model_(state.lists, state.skin.warningLayout) {
+    : QDialog(owner, WarningWindowFlags()), state_(state), fonts_(fonts),
+      model_(state.lists, state.skin.warningLayout) {
+    PrepareShapedWindow(*this);
     setWindowTitle(QStringLiteral("WarningDlg"));
     setModal(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -44,9 +60,7 @@ void WarningDlg::showEvent(QShowEvent* event) {
 }
 
 void WarningDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, Composed());
+    PaintShapedWindow(*this, Composed());
 }
 
 void WarningDlg::mouseMoveEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #include "ui/WarningDlg.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -14,8 +15,9 @@ namespace {
 
 // On Wayland the warning is a pop-up attached to the main window, at the
 // function list's place: a dialog there is placed by the compositor. The
-// pop-up takes the keyboard for Enter and Escape; a click beside it closes
-// it, which answers cancel.
+// compositor may leave the keyboard with the main window, so that window is
+// not blocked: Qt hands its keys to the open pop-up. A click beside the
+// pop-up closes it, which answers cancel.
 Qt::WindowFlags WarningWindowFlags() {
     if (OnWayland())
         return Qt::Popup | Qt::FramelessWindowHint;
@@ -29,7 +31,7 @@ WarningDlg::WarningDlg(QWidget* owner, ProgramState& state, const SkinFonts& fon
       model_(state.lists, state.skin.warningLayout) {
     PrepareShapedWindow(*this);
     setWindowTitle(QStringLiteral("WarningDlg"));
-    setModal(true);
+    setModal(!OnWayland());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -92,7 +94,17 @@ void WarningDlg::keyPressEvent(QKeyEvent* event) {
 
 void WarningDlg::reject() { done(WarningModel::Key(WarningKey::Escape)); }
 
+int WarningDlg::Run() {
+    if (isModal())
+        return exec();
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    return result();
+}
+
 bool RunLeftButtonWarning(QWidget* owner, ProgramState& state, const SkinFonts& fonts) {
     WarningDlg dialog(owner, state, fonts);
-    return dialog.exec() != WarningArea::Cancel;
+    return dialog.Run() != WarningArea::Cancel;
 }

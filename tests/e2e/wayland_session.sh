@@ -9,7 +9,8 @@
 #             back end has no input devices: nothing is clicked or typed.
 #   input     on Weston's X11 back end under Xvfb, whose pointer and
 #             keyboard reach the program through Weston: the function list
-#             opens as a pop-up at its place under the slot and a choice
+#             opens as a pop-up at its place under the slot, a category
+#             row's sub-list beside it, and a choice
 #             from it is applied; the left-button warning shows there too
 #             and Escape cancels it; a macro is recorded from typed keys
 #             although Weston 10 offers no shortcuts inhibitor, and the
@@ -91,6 +92,14 @@ input)
   cp "$work/list-open-full.png" "$shots/wayland_function_list.png"
   changed=$(differing list-before list-open)
   [ "${changed%% *}" -gt 1000 ] || fail "no list under slot 1 ($changed pixels changed)"
+  # A category row opens its sub-list beside the list, attached to it.
+  crop sub-before "$list_width" $((row * 8)) $((lx + list_width)) "$ly"
+  ui_hover_row 8 # Media keys
+  sleep 0.3
+  crop sub-open "$list_width" $((row * 8)) $((lx + list_width)) "$ly"
+  cp "$work/sub-open-full.png" "$shots/wayland_sub_list.png"
+  changed=$(differing sub-before sub-open)
+  [ "${changed%% *}" -gt 1000 ] || fail "no sub-list beside the list ($changed pixels changed)"
   ui_click_row 4 # Back
   pointer_aside
   crop list-closed "$list_width" $((row * 10)) "$lx" "$ly"

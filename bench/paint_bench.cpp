@@ -15,11 +15,11 @@
 #include "platform/NullPointerSettings.h"
 #include "platform/Prompts.h"
 #include "settings/ProfileSettings.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/MainWindowPainter.h"
 #include "ui/SkinImages.h"
-#include "ui/model/Layout.h"
+#include "skin/Layout.h"
 #include "ui/model/PointerModel.h"
 
 namespace {
@@ -38,7 +38,7 @@ struct Fixture {
         state.profileNumber = 1;
         state.profile = FactoryProfile1();
         SilentPrompts prompts;
-        LoadSkinLayouts(state, {prompts, [] {}});
+        LoadSkinLayouts(state.skin, state.skinsDir, state.language, {prompts, [] {}});
         const QImage mask = LoadSkinImage(SkinImagePath(state.skinsDir, SkinImage::MainMask));
         state.skin.skinWidth = mask.width();
         state.skin.skinHeight = mask.height();

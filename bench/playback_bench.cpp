@@ -26,10 +26,10 @@
 
 #include "device/DeviceDiscovery.h"
 #include "device/FeatureReport.h"
-#include "device/MacroPlaybackWorkers.h"
+#include "device/PlaybackWorkers.h"
 #include "device/hid/SimulatedMouse.h"
 #include "platform/ProgramLauncher.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ double Percentile(std::vector<double> v, double p) {
 // and the worker threads running.
 struct Rig {
     explicit Rig(const MacroRecord& macro) {
-        FindMouse(state, mouse);
+        FindMouse(state.device, mouse);
         state.profile.K[0] = ButtonFunction::FirstUserMacro;
         state.macros.EditUserMacro(0, [&](MacroRecord& m) { m = macro; });
         workers.Start();
@@ -66,7 +66,7 @@ struct Rig {
     SimulatedMouse mouse;
     ProgramState state;
     NoLauncher launcher;
-    PlaybackWorkers workers{state, mouse, launcher, {}};
+    PlaybackWorkers workers{PlaybackPartsOf(state), mouse, launcher, {}};
 };
 
 MacroRecord KeyMacro(int events, uint16_t delayMs) {
@@ -186,7 +186,7 @@ BENCHMARK(BM_EventSchedule)->Iterations(3)->Unit(benchmark::kMillisecond);
 void BM_EventSchedulePlainSleeps(benchmark::State& st) {
     SimulatedMouse mouse;
     ProgramState state;
-    FindMouse(state, mouse);
+    FindMouse(state.device, mouse);
     std::vector<double> errors, drifts;
     for (auto _ : st) {
         mouse.ClearReports();

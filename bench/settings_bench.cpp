@@ -8,7 +8,7 @@
 
 #include "settings/IniStore.h"
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -35,25 +35,25 @@ private:
 void BM_LoadProfile(benchmark::State& st) {
     ShippedSettings s;
     for (auto _ : st)
-        LoadProfile(s.state, s.state.configPath, 3, false);
+        LoadProfile(s.state.profile, s.state.configPath, ProfileSection(3));
 }
 BENCHMARK(BM_LoadProfile);
 
 void BM_LoadFactoryProfile(benchmark::State& st) {
     ShippedSettings s;
     for (auto _ : st)
-        LoadProfile(s.state, s.state.configPath, 5, true);
+        LoadProfile(s.state.profile, s.state.configPath, FactorySection(5, s.state.language));
 }
 BENCHMARK(BM_LoadFactoryProfile);
 
 // Alternating values, so that every save really changes the file.
 void BM_SaveProfile(benchmark::State& st) {
     ShippedSettings s;
-    LoadProfile(s.state, s.state.configPath, 3, false);
+    LoadProfile(s.state.profile, s.state.configPath, ProfileSection(3));
     int i = 0;
     for (auto _ : st) {
         s.state.profile.FIRE_TIME = 100 + (i++ & 1);
-        SaveProfile(s.state, s.state.configPath, 3);
+        SaveProfile(s.state.profile, s.state.configPath, 3);
     }
 }
 BENCHMARK(BM_SaveProfile)->Unit(benchmark::kMicrosecond);
@@ -67,7 +67,7 @@ void BM_SaveProfileNewSection(benchmark::State& st) {
         st.PauseTiming();
         std::filesystem::copy_file(original, s.state.configPath, std::filesystem::copy_options::overwrite_existing);
         st.ResumeTiming();
-        SaveProfile(s.state, s.state.configPath, 6);
+        SaveProfile(s.state.profile, s.state.configPath, 6);
     }
 }
 BENCHMARK(BM_SaveProfileNewSection)->Unit(benchmark::kMicrosecond);
@@ -77,7 +77,7 @@ void BM_SaveDpiLevel(benchmark::State& st) {
     int i = 0;
     for (auto _ : st) {
         s.state.profile.DPI_LEVEL = i++ & 3;
-        SaveDpiLevel(s.state, s.state.configPath, 1);
+        SaveDpiLevel(s.state.profile, s.state.configPath, 1);
     }
 }
 BENCHMARK(BM_SaveDpiLevel)->Unit(benchmark::kMicrosecond);

@@ -12,7 +12,7 @@
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "app/TrayIcon.h"
-#include "device/MacroPlaybackWorkers.h"
+#include "device/PlaybackWorkers.h"
 #include "device/hid/HidServices.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/DisplaySession.h"
@@ -110,8 +110,6 @@ int CQOR_ZIrudaApp::Run() {
     // Only now: a later start during start-up (the plug-in message, say)
     // must not show a window that is not ready; start-up shows it anyway.
     instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
-    if (ctx.workers)
-        window.UseLedPreview(&ctx.workers->ledPreview());
     window.show();
     // The window need not wait for the mouse to settle, nor for the profile.
     QTimer::singleShot(kMouseSettleTime, &window, [&ctx] { FinishStartup(ctx); });

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/KeyboardCapture.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 class HidServices;
 class PointerSettings;

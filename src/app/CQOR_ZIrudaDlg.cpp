@@ -12,16 +12,16 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "state/ApplicationName.h"
 #include "device/LedPreview.h"
 #include "macro/MacroLibrary.h"
-#include "macro/MacroPage.h"
 #include "platform/DisplaySession.h"
 #include "platform/KeyboardCapture.h"
 #include "platform/Prompts.h"
-#include "settings/LanguageSwitch.h"
-#include "settings/ProfileFiles.h"
-#include "settings/ResetToDefaults.h"
-#include "state/ProgramState.h"
+#include "program/LanguageSwitch.h"
+#include "program/ProfileFiles.h"
+#include "program/ResetToDefaults.h"
+#include "program/ProgramState.h"
 #include "ui/CQorMenu.h"
 #include "ui/ControlColours.h"
 #include "ui/Fonts.h"
@@ -29,6 +29,7 @@
 #include "ui/MacroControls.h"
 #include "ui/PopupWindow.h"
 #include "ui/SkinImages.h"
+#include "ui/model/MacroPage.h"
 #include "ui/model/MenuCommands.h"
 
 CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
@@ -44,8 +45,8 @@ CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
 
 CQOR_ZIrudaDlg::~CQOR_ZIrudaDlg() {
     // The preview thread posts repaints to this window: end it first.
-    if (ownPreview_)
-        ownPreview_->Stop();
+    if (preview_)
+        preview_->Stop();
     StopRecording();
     // The controls tell the page about edits while they go: detach first.
     if (macroPage_)
@@ -91,15 +92,13 @@ void CQOR_ZIrudaDlg::UseProgramServices(Prompts& prompts, LanguageMenus* menus,
 }
 
 LedPreviewThread* CQOR_ZIrudaDlg::LedPreview() {
-    if (sharedPreview_)
-        return sharedPreview_;
-    if (!ownPreview_ && state_) {
+    if (!preview_ && state_) {
         ProgramState& state = *state_;
-        ownPreview_ = std::make_unique<LedPreviewThread>(
-            state, [&state] { return state.page.CurrentPage() == Page::Color; },
+        preview_ = std::make_unique<LedPreviewThread>(
+            LedPreviewPartsOf(state), [&state] { return state.page.CurrentPage() == Page::Color; },
             [this] { RequestRepaint(); });
     }
-    return ownPreview_.get();
+    return preview_.get();
 }
 
 void CQOR_ZIrudaDlg::ShowRestored() {
@@ -413,7 +412,8 @@ void CQOR_ZIrudaDlg::ImportMacros() {
     if (!path)
         return;
     // In memory only: the imported macros reach the library file at the next Apply.
-    ImportMacroLibrary(*state_, *path, *prompts_);
+    // Import does not make the chosen file the library file: Apply later saves there.
+    LoadMacroLibrary(state_->macros, *path, *prompts_);
     macroPage_->RebuildMacroList();
     Repaint(RepaintArea::Whole);
 }
@@ -422,7 +422,7 @@ void CQOR_ZIrudaDlg::ExportMacros() {
     if (!prompts_)
         return;
     const auto path = prompts_->ChooseFileToSave({kMacroFileFilter, kMacroFileSuffix, state_->userDir});
-    if (path && !ExportMacroLibrary(*state_, *path))
+    if (path && !SaveMacroLibrary(state_->macros, *path))
         ShowMessage(LibraryNotWrittenMessage(state_->language, *path));
 }
 

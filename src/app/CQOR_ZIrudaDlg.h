@@ -69,7 +69,6 @@ public:
 
     // The LED preview animation the colour page starts. Without one the
     // window runs its own.
-    void UseLedPreview(LedPreviewThread* preview) { sharedPreview_ = preview; }
 
     // Closing the window only hides it; the owner decides what that means.
     void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
@@ -157,8 +156,7 @@ private:
     std::unique_ptr<PointerModel> model_;
     std::unique_ptr<FunctionLists> lists_;
     LedPreviewThread* LedPreview();
-    LedPreviewThread* sharedPreview_ = nullptr;
-    std::unique_ptr<LedPreviewThread> ownPreview_;
+    std::unique_ptr<LedPreviewThread> preview_;
     MainWindowPainter painter_;
     QRegion pendingPaint_;
     std::array<QPointer<QWidget>, 4> macroControls_;

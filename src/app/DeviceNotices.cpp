@@ -5,11 +5,11 @@
 
 #include "app/Startup.h"
 #include "device/DeviceDiscovery.h"
-#include "device/MacroPlaybackWorkers.h"
-#include "state/ProgramState.h"
+#include "device/PlaybackWorkers.h"
+#include "program/ProgramState.h"
 
 void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path) {
-    if (!IsMouseInterfacePath(ctx.state, path))
+    if (!IsMouseInterfacePath(ctx.state.device, path))
         return;
     switch (kind) {
     case HidNoticeKind::Arrival:
@@ -17,14 +17,14 @@ void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path
         // that the mouse is there again. The mouse is marked absent only
         // between its removal and the end of the program, so this search
         // never keeps the program alive.
-        if (!ctx.state.devicePresent) {
-            ctx.state.devicePresent = FindMouse(ctx.state, ctx.hid);
+        if (!ctx.state.device.devicePresent) {
+            ctx.state.device.devicePresent = FindMouse(ctx.state.device, ctx.hid);
             if (ctx.workers)
                 ctx.workers->HandlesChanged();
         }
         break;
     case HidNoticeKind::Removal:
-        ctx.state.devicePresent = false;
+        ctx.state.device.devicePresent = false;
         if (!ctx.ended) // one orderly end, however many interfaces go
             ExitDriver(ctx);
         break;

@@ -4,24 +4,26 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 
+#include "state/ApplicationName.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
-#include "device/ApplyProfile.h"
+#include "program/ApplyProfile.h"
 #include "device/DeviceDiscovery.h"
 #include "device/FeatureReport.h"
 #include "device/hid/HidServices.h"
-#include "device/MacroPlaybackWorkers.h"
+#include "device/PlaybackWorkers.h"
 #include "macro/MacroLibrary.h"
+#include "program/MacroFiles.h"
 #include "platform/PointerSettings.h"
 #include "platform/Prompts.h"
 #include "settings/SettingsFile.h"
 #include "state/Log.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/LanguageMenus.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SkinImages.h"
-#include "ui/model/Layout.h"
+#include "skin/Layout.h"
 
 namespace {
 
@@ -38,16 +40,15 @@ void StepClearRequests(AppContext& ctx) {
 // The input listener and playback run until the program ends; they wait
 // for the mouse's handles, which FindMouse opens later.
 void StepStartWorkerThreads(AppContext& ctx) {
-    PlaybackWorkers::Hooks hooks;
+    std::function<void()> requestRepaint;
     if (CQOR_ZIrudaDlg* window = ctx.window) {
         // Workers never touch the window: they post the repaint to its thread.
-        hooks.requestRepaint = [window] {
+        requestRepaint = [window] {
             QMetaObject::invokeMethod(window, [window] { window->update(); }, Qt::QueuedConnection);
         };
     }
-    ProgramState& state = ctx.state;
-    hooks.colourPageShown = [&state] { return state.page.CurrentPage() == Page::Color; };
-    ctx.workers = std::make_shared<PlaybackWorkers>(ctx.state, ctx.hid, ctx.launcher, std::move(hooks));
+    ctx.workers = std::make_shared<PlaybackWorkers>(PlaybackPartsOf(ctx.state), ctx.hid,
+                                                    ctx.launcher, std::move(requestRepaint));
     ctx.workers->Start();
 }
 
@@ -76,20 +77,22 @@ void StepReadSettings(AppContext& ctx) {
     ProgramState& s = ctx.state;
     s.profileNumber = ReadProfileNumber(s.configPath);
     s.language = ReadLanguage(s.configPath);
-    LoadProfile(s, s.configPath, s.profileNumber, false);
+    LoadProfile(s.profile, s.configPath, ProfileSection(s.profileNumber));
 }
 
 // Returns false when a layout file is missing (ExitDriver has run).
 bool StepLoadLayouts(AppContext& ctx) {
     const LayoutReporter reporter{ctx.prompts, [&ctx] { ExitDriver(ctx); }};
-    return LoadMainLayout(ctx.state, reporter) && LoadColorLayout(ctx.state, reporter) &&
-           LoadAdvancedLayout(ctx.state, reporter);
+    return LoadMainLayout(ctx.state.skin, ctx.state.skinsDir, ctx.state.language, reporter) &&
+           LoadColorLayout(ctx.state.skin, ctx.state.skinsDir, ctx.state.language, reporter) &&
+           LoadAdvancedLayout(ctx.state.skin, ctx.state.skinsDir, ctx.state.language, reporter);
 }
 // Nothing to do here: the macro page's model exists with the window, and
 // its edit fields and lists are made each time the advanced page is entered.
 void StepCreateMacroControls(AppContext&) {}
 bool StepLoadWarningLayout(AppContext& ctx) {
-    return LoadWarningLayout(ctx.state, {ctx.prompts, [&ctx] { ExitDriver(ctx); }});
+    return LoadWarningLayout(ctx.state.skin, ctx.state.skinsDir, ctx.state.language,
+                             {ctx.prompts, [&ctx] { ExitDriver(ctx); }});
 }
 
 void StepCreateFonts(AppContext& ctx) {
@@ -135,13 +138,13 @@ void StepLoadMenus(AppContext& ctx) {
 }
 
 bool StepFindMouse(AppContext& ctx) {
-    return FindMouse(ctx.state, ctx.hid);
+    return FindMouse(ctx.state.device, ctx.hid);
 }
 
 // The mouse is there but its nodes may not be opened: nothing can be sent
 // to it until the udev rule is installed. Said once; start-up carries on.
 void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
-    if (!ctx.state.devicePresent || !ctx.hid.AccessDenied() || ctx.toldUdevRuleMissing)
+    if (!ctx.state.device.devicePresent || !ctx.hid.AccessDenied() || ctx.toldUdevRuleMissing)
         return;
     ctx.toldUdevRuleMissing = true;
     LogWarning(LogTopic::Device, "the mouse is present but may not be opened; install the udev rule: " +
@@ -209,10 +212,10 @@ bool InitMainWindow(AppContext& ctx) {
     StepResetEditorState(ctx);
     StepLoadMenus(ctx);
 
-    ctx.state.devicePresent = StepFindMouse(ctx);
+    ctx.state.device.devicePresent = StepFindMouse(ctx);
     TellWorkersHandlesChanged(ctx);
     TellIfTheUdevRuleIsMissing(ctx);
-    if (!ctx.state.devicePresent) {
+    if (!ctx.state.device.devicePresent) {
         ctx.prompts.ShowMessage(ApplicationName(), PlugInMessage(ctx.state.language));
         ExitDriver(ctx);
         return false;

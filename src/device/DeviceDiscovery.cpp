@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "device/hid/HidServices.h"
-#include "state/ProgramState.h"
+#include "device/DeviceState.h"
 #include "state/Text.h"
 
 namespace {
@@ -27,8 +27,7 @@ void Publish(HidServices& hid, std::atomic<HidHandle>& slot, std::atomic<uint32_
 
 } // namespace
 
-bool FindMouse(ProgramState& state, HidServices& hid) {
-    DeviceState& d = state.device;
+bool FindMouse(DeviceState& d, HidServices& hid) {
     const auto interfaces = hid.EnumerateInterfaces();
     const std::size_t count = std::min<std::size_t>(interfaces.size(), kEnumerationCap);
 
@@ -64,12 +63,12 @@ bool FindMouse(ProgramState& state, HidServices& hid) {
             writeAssigned = true;
         }
     }
-    state.devicePresent = sawMouse;
+    d.devicePresent = sawMouse;
     return sawMouse;
 }
 
-bool IsMouseInterfacePath(const ProgramState& state, std::string_view path) {
-    const std::string& mine = state.device.devicePath;
+bool IsMouseInterfacePath(const DeviceState& device, std::string_view path) {
+    const std::string& mine = device.devicePath;
     return !mine.empty() && EqualsIgnoringAsciiCase(mine, path);
 }
 

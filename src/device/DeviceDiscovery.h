@@ -4,7 +4,7 @@
 
 #include "device/hid/HidServices.h"
 
-struct ProgramState;
+struct DeviceState;
 
 inline constexpr uint16_t kMouseVendorId = 0x18F8;
 inline constexpr uint16_t kMouseProductId = 0x1286;
@@ -31,8 +31,8 @@ HidrawTarget MouseHidrawTarget();
 // registers for arrival and removal notices. Returns (and stores in
 // devicePresent) whether any interface of the mouse was found; the handles
 // are usable exactly when they are open.
-bool FindMouse(ProgramState& state, HidServices& hid);
+bool FindMouse(DeviceState& device, HidServices& hid);
 
 // Whether a notice's interface path is the mouse's (devicePath, ignoring
 // case). An empty devicePath matches nothing.
-bool IsMouseInterfacePath(const ProgramState& state, std::string_view path);
+bool IsMouseInterfacePath(const DeviceState& device, std::string_view path);

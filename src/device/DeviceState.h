@@ -15,9 +15,19 @@ inline constexpr std::size_t kReportBufferSize = 256;
 
 // Device link state: handles, report buffer and lock, request flags, and what
 // the last apply derived from the profile.
+//
+// | fields                               | written by                 | read by              |
+// |--------------------------------------|----------------------------|----------------------|
+// | devicePath, devicePresent, handles   | window: FindMouse, notices | all                  |
+// | reportBuffer, mouseButtonState, keys | any sender, under reportLock | that sender        |
+// | followsDpi ... ledShownMode          | window: apply              | playback, LED, paint |
+// | trigger*, play/stopRequested         | listener sets them         | playback clears them |
+// | inputBuffer                          | listener                   | listener             |
+// The request flags change under requestLock on both sides.
 struct DeviceState {
     // --- Found by FindMouse (window thread). ---
     std::string devicePath; // path of the last interface of the mouse examined
+    Relaxed<bool> devicePresent{false}; // an interface of the mouse was found
     HidCaps inputCaps;
     HidCaps featureCaps;
 
@@ -52,6 +62,11 @@ struct DeviceState {
     // seen the flag (acquire). Only the listener sets the flags, only
     // playback clears them.
     std::atomic<bool> playRequested{false};
+    // Held by the input listener while it looks at playRequested and sets a
+    // flag, and by playback while it clears both flags at the end of a pass.
+    // Without it a stop decided just before a pass ended could land just
+    // after, and end the next macro after its first pass.
+    std::mutex requestLock;
     std::atomic<bool> stopRequested{false};
     std::atomic<uint8_t> triggerCode{0};
     std::atomic<uint8_t> triggerValue{0};

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "device/hid/HidServices.h"
-#include "state/ProgramState.h"
+#include "device/DeviceState.h"
+#include "settings/ProfileSettings.h"
 
 namespace {
 
@@ -20,16 +21,16 @@ void RaiseStop(DeviceState& d) {
 
 } // namespace
 
-ListenerRequest HandleInputReport(ProgramState& state, std::span<const uint8_t> report) {
+ListenerRequest HandleInputReport(DeviceState& d, int32_t macroMode2,
+                                  std::span<const uint8_t> report) {
     // The event lives in bytes 1 and 2; a shorter read would leave them
     // holding an earlier report's bytes.
     if (report.size() < 3 || report[0] != kInputReportId)
         return ListenerRequest::None;
-    DeviceState& d = state.device;
     const uint8_t event = report[1];
     const uint8_t value = report[2];
 
-    std::lock_guard lock(state.playback.requestLock);
+    std::lock_guard lock(d.requestLock);
     const bool pending = d.playRequested.load(std::memory_order_acquire);
     if (event <= kButtonEventBase) { // not a button event
         if (!pending)
@@ -37,7 +38,7 @@ ListenerRequest HandleInputReport(ProgramState& state, std::span<const uint8_t> 
         RaiseStop(d);
         return ListenerRequest::Stop;
     }
-    const bool holdMode = state.profile.MACRO_MODE2 != 0;
+    const bool holdMode = macroMode2 != 0;
     if (value != kButtonReleased) { // a press
         if (!pending) {
             // Published before the flag, so playback never sees the request
@@ -60,58 +61,35 @@ ListenerRequest HandleInputReport(ProgramState& state, std::span<const uint8_t> 
     return ListenerRequest::Stop;
 }
 
-InputListenerThread::InputListenerThread(ProgramState& state, HidServices& hid,
+InputListenerThread::InputListenerThread(DeviceState& device, const ProfileSettings& profile,
+                                         HidServices& hid,
                                          std::function<void()> onPlayRequest)
-    : state_(state), hid_(hid), onPlayRequest_(std::move(onPlayRequest)) {}
+    : device_(device), profile_(profile), hid_(hid), onPlayRequest_(std::move(onPlayRequest)),
+      worker_("vornel-listen") {}
 
 InputListenerThread::~InputListenerThread() {
     Stop();
 }
 
 void InputListenerThread::Start() {
-    std::lock_guard lock(mutex_);
-    if (thread_.joinable() || stopping_)
-        return;
-    thread_ = std::thread([this] { Run(); });
+    worker_.Start([this] { Run(); });
 }
 
 void InputListenerThread::HandlesChanged() {
-    { std::lock_guard lock(mutex_); } // a waiter is either before its check or asleep
-    wake_.notify_all();
+    worker_.Wake();
 }
 
 void InputListenerThread::Stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        if (!thread_.joinable())
-            return;
-    }
-    wake_.notify_all();
-    hid_.CancelReads();
-    thread_.join();
-}
-
-template <typename Pred>
-bool InputListenerThread::WaitFor(std::optional<std::chrono::steady_clock::duration> timeout,
-                                  Pred pred) {
-    std::unique_lock lock(mutex_);
-    auto done = [&] { return stopping_ || pred(); };
-    if (timeout)
-        wake_.wait_for(lock, *timeout, done);
-    else
-        wake_.wait(lock, done);
-    return !stopping_;
+    worker_.Stop([this] { hid_.CancelReads(); });
 }
 
 void InputListenerThread::Run() {
-    pthread_setname_np(pthread_self(), "vornel-listen");
-    DeviceState& d = state_.device;
+    DeviceState& d = device_;
     std::chrono::steady_clock::duration retry = kFirstRetry;
     for (;;) {
         HidHandle handle = kNoHandle;
         // Until FindMouse has opened the read handle there is nothing to read.
-        if (!WaitFor(std::nullopt, [&] {
+        if (!worker_.Wait([&] {
                 handle = d.readHandle.load(std::memory_order_acquire);
                 return handle != kNoHandle;
             }))
@@ -125,14 +103,17 @@ void InputListenerThread::Run() {
             // The mouse went away, the handle was closed or reads were
             // cancelled: read again after a pause, or at once when FindMouse
             // has put another handle in place.
-            if (!WaitFor(retry, [&] { return d.readHandle.load(std::memory_order_acquire) != handle; }))
+            if (!worker_.WaitUntil(std::chrono::steady_clock::now() + retry, [&] {
+                    return d.readHandle.load(std::memory_order_acquire) != handle;
+                }))
                 return;
             retry = std::min<std::chrono::steady_clock::duration>(retry * 2, kLongestRetry);
             continue;
         }
         retry = kFirstRetry;
         const auto request = HandleInputReport(
-            state_, std::span<const uint8_t>(d.inputBuffer.data(), static_cast<std::size_t>(n)));
+            d, profile_.MACRO_MODE2,
+            std::span<const uint8_t>(d.inputBuffer.data(), static_cast<std::size_t>(n)));
         if (request == ListenerRequest::Play && onPlayRequest_)
             onPlayRequest_();
     }

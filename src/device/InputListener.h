@@ -1,15 +1,14 @@
 #pragma once
-#include <condition_variable>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <optional>
 #include <span>
-#include <thread>
+
+#include "device/WorkerThread.h"
 
 class HidServices;
-struct ProgramState;
+struct DeviceState;
+struct ProfileSettings;
 
 inline constexpr uint8_t kInputReportId = 0x06;
 inline constexpr uint8_t kButtonEventBase = 0xF0; // 0xF0 + n: device button n
@@ -33,7 +32,8 @@ enum class ListenerRequest {
 // A release while nothing is pending is ignored, so it cannot leave a stop
 // behind that would end the next hold-to-repeat macro after one pass.
 // Reports shorter than three bytes carry no event and are ignored.
-ListenerRequest HandleInputReport(ProgramState& state, std::span<const uint8_t> report);
+ListenerRequest HandleInputReport(DeviceState& device, int32_t macroMode2,
+                                  std::span<const uint8_t> report);
 
 // Reads the mouse's input reports and turns them into requests for playback.
 // It blocks in the read while the read handle is open and sleeps on a
@@ -42,7 +42,9 @@ ListenerRequest HandleInputReport(ProgramState& state, std::span<const uint8_t> 
 // report has set playRequested, to wake playback.
 class InputListenerThread {
 public:
-    InputListenerThread(ProgramState& state, HidServices& hid, std::function<void()> onPlayRequest);
+    // Each report is read against the profile's MACRO_MODE2 of that moment.
+    InputListenerThread(DeviceState& device, const ProfileSettings& profile, HidServices& hid,
+                        std::function<void()> onPlayRequest);
     ~InputListenerThread();
     InputListenerThread(const InputListenerThread&) = delete;
     InputListenerThread& operator=(const InputListenerThread&) = delete;
@@ -59,16 +61,10 @@ public:
 
 private:
     void Run();
-    // Waits until `pred` holds, Stop is called or the timeout (if any) has
-    // passed. Returns false when the thread must end.
-    template <typename Pred>
-    bool WaitFor(std::optional<std::chrono::steady_clock::duration> timeout, Pred pred);
 
-    ProgramState& state_;
+    DeviceState& device_;
+    const ProfileSettings& profile_;
     HidServices& hid_;
     std::function<void()> onPlayRequest_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    std::thread thread_;
+    WorkerThread worker_;
 };

@@ -1,10 +1,10 @@
 #include "device/LedPreview.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 
-#include "state/ProgramState.h"
+#include "device/DeviceState.h"
+#include "device/PlaybackState.h"
+#include "settings/ProfileSettings.h"
 
 namespace {
 
@@ -21,14 +21,12 @@ int32_t ShownStage(int32_t dpiLevel) {
 
 } // namespace
 
-int32_t LedPreviewStartStage(const ProgramState& state) {
-    return ShownStage(state.profile.DPI_LEVEL);
+int32_t LedPreviewStartStage(int32_t dpiLevel) {
+    return ShownStage(dpiLevel);
 }
 
-LedPreviewPhase AdvanceLedPreview(ProgramState& state, int32_t& lastSeenStage) {
-    PlaybackState& led = state.playback;
-    const uint8_t mode = state.device.ledShownMode;
-    const int32_t dpiLevel = state.profile.DPI_LEVEL;
+LedPreviewPhase AdvanceLedPreview(PlaybackState& led, uint8_t mode, int32_t dpiLevel,
+                                  int32_t& lastSeenStage) {
     LedPreviewPhase phase;
     phase.pause = mode == 1 ? kFastPhase : kSlowPhase;
     if (mode == 3) {
@@ -53,58 +51,40 @@ LedPreviewPhase AdvanceLedPreview(ProgramState& state, int32_t& lastSeenStage) {
     return phase;
 }
 
-LedPreviewThread::LedPreviewThread(ProgramState& state, std::function<bool()> colourPageShown,
+LedPreviewThread::LedPreviewThread(LedPreviewParts parts, std::function<bool()> colourPageShown,
                                    std::function<void()> requestRepaint)
-    : state_(state), colourPageShown_(std::move(colourPageShown)),
-      requestRepaint_(std::move(requestRepaint)) {}
+    : parts_(parts), colourPageShown_(std::move(colourPageShown)),
+      requestRepaint_(std::move(requestRepaint)), worker_("vornel-led") {}
 
 LedPreviewThread::~LedPreviewThread() {
     Stop();
 }
 
 void LedPreviewThread::Start() {
-    std::lock_guard lock(mutex_);
-    if (running_ || stopping_)
-        return;
-    // An earlier animation has decided to end (under this lock) and does
-    // nothing after that: joining it is immediate.
-    if (thread_.joinable())
-        thread_.join();
-    running_ = true;
-    ++startCount_;
-    state_.playback.ledPreviewRunning = true;
-    thread_ = std::thread([this] { Run(); });
+    // Entering the colour page while an animation runs keeps that one.
+    if (worker_.Start([this] { Run(); }, [this] { parts_.shown.ledPreviewRunning = true; }))
+        startCount_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void LedPreviewThread::Wake() {
-    { std::lock_guard lock(mutex_); }
-    wake_.notify_all();
+    worker_.Wake();
 }
 
 void LedPreviewThread::Stop() {
-    std::thread ending;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        ending = std::move(thread_);
-    }
-    wake_.notify_all();
-    if (ending.joinable())
-        ending.join();
+    worker_.Stop();
 }
 
 int LedPreviewThread::StartCount() const {
-    std::lock_guard lock(mutex_);
-    return startCount_;
+    return startCount_.load(std::memory_order_relaxed);
 }
 
-bool LedPreviewThread::MustEndLocked() const {
-    return stopping_ || !colourPageShown_ || !colourPageShown_();
+bool LedPreviewThread::PageLeft() const {
+    return !colourPageShown_ || !colourPageShown_();
 }
 
 bool LedPreviewThread::Hold(std::chrono::milliseconds pause) {
-    std::unique_lock lock(mutex_);
-    return !wake_.wait_for(lock, pause, [&] { return MustEndLocked(); });
+    return worker_.WaitUntil(WorkerThread::Clock::now() + pause, [&] { return PageLeft(); }) &&
+           !PageLeft();
 }
 
 void LedPreviewThread::Repaint() {
@@ -113,22 +93,14 @@ void LedPreviewThread::Repaint() {
 }
 
 void LedPreviewThread::Run() {
-    pthread_setname_np(pthread_self(), "vornel-led");
-    int32_t lastSeen = state_.profile.DPI_LEVEL;
-    state_.playback.ledPreviewStage = ShownStage(lastSeen);
+    int32_t lastSeen = parts_.profile.DPI_LEVEL;
+    parts_.shown.ledPreviewStage = ShownStage(lastSeen);
     for (;;) {
-        {
-            // Deciding to end and saying so happen under the lock that
-            // Start takes, so a start either sees this animation running
-            // (and it goes on) or sees it ended (and starts another).
-            std::lock_guard lock(mutex_);
-            if (MustEndLocked()) {
-                running_ = false;
-                state_.playback.ledPreviewRunning = false;
-                return;
-            }
-        }
-        const LedPreviewPhase phase = AdvanceLedPreview(state_, lastSeen);
+        if (worker_.EndIf([&] { return PageLeft(); },
+                          [&] { parts_.shown.ledPreviewRunning = false; }))
+            return;
+        const LedPreviewPhase phase = AdvanceLedPreview(parts_.shown, parts_.device.ledShownMode,
+                                                        parts_.profile.DPI_LEVEL, lastSeen);
         if (phase.holdChange.count() > 0) {
             Repaint();
             if (!Hold(phase.holdChange))

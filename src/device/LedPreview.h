@@ -1,12 +1,21 @@
 #pragma once
 #include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
 
-struct ProgramState;
+#include "device/WorkerThread.h"
+
+struct DeviceState;
+struct PlaybackState;
+struct ProfileSettings;
+
+// What the preview reads and shows.
+struct LedPreviewParts {
+    PlaybackState& shown;           // the preview fields the window paints
+    const DeviceState& device;      // the LED mode last sent to the mouse
+    const ProfileSettings& profile; // the current DPI stage
+};
 
 // One phase of the LED preview on the colour page, following the LED mode
 // last sent to the mouse (ledShownMode):
@@ -26,10 +35,11 @@ struct LedPreviewPhase {
 // ledPreviewStage and the last DPI stage seen (the one the preview has
 // shown). A DPI_LEVEL outside 0..3 (only from a hand-edited file) is shown
 // as the nearest stage.
-LedPreviewPhase AdvanceLedPreview(ProgramState& state, int32_t& lastSeenStage);
+LedPreviewPhase AdvanceLedPreview(PlaybackState& shown, uint8_t ledShownMode, int32_t dpiLevel,
+                                  int32_t& lastSeenStage);
 
 // The stage the preview starts from.
-int32_t LedPreviewStartStage(const ProgramState& state);
+int32_t LedPreviewStartStage(int32_t dpiLevel);
 
 // Animates the LED preview while the colour page is shown; the window is
 // asked to repaint through `requestRepaint` after every change. Started by
@@ -40,7 +50,7 @@ public:
     // `colourPageShown` is called on the preview thread and must be safe to
     // call from there; `requestRepaint` may be empty and must only post the
     // request.
-    LedPreviewThread(ProgramState& state, std::function<bool()> colourPageShown,
+    LedPreviewThread(LedPreviewParts parts, std::function<bool()> colourPageShown,
                      std::function<void()> requestRepaint);
     ~LedPreviewThread();
     LedPreviewThread(const LedPreviewThread&) = delete;
@@ -62,17 +72,12 @@ private:
     void Run();
     // Waits `pause`; false when the animation must end.
     bool Hold(std::chrono::milliseconds pause);
-    bool MustEndLocked() const;
+    bool PageLeft() const;
     void Repaint();
 
-    ProgramState& state_;
+    LedPreviewParts parts_;
     std::function<bool()> colourPageShown_;
     std::function<void()> requestRepaint_;
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    bool running_ = false;
-    bool stopping_ = false;
-    int startCount_ = 0;
-    std::thread thread_;
+    std::atomic<int> startCount_{0};
+    WorkerThread worker_;
 };

@@ -1,6 +1,5 @@
 #include "device/MacroPlayback.h"
 
-#include <pthread.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
@@ -9,7 +8,10 @@
 #include "device/InputListener.h"
 #include "platform/ProgramLauncher.h"
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "device/DeviceState.h"
+#include "device/PlaybackState.h"
+#include "macro/MacroTables.h"
+#include "settings/ProfileSettings.h"
 
 namespace {
 
@@ -31,74 +33,48 @@ std::chrono::milliseconds EventGap(uint16_t delayAfterMs) {
     return std::max(std::chrono::milliseconds(delayAfterMs), kMinEventDelay);
 }
 
-MacroPlaybackThread::MacroPlaybackThread(ProgramState& state, HidServices& hid,
+MacroPlaybackThread::MacroPlaybackThread(PlaybackParts parts, HidServices& hid,
                                          ProgramLauncher& launcher,
                                          std::function<void()> requestRepaint)
-    : state_(state), hid_(hid), launcher_(launcher), requestRepaint_(std::move(requestRepaint)) {}
+    : parts_(parts), hid_(hid), launcher_(launcher), requestRepaint_(std::move(requestRepaint)),
+      worker_("vornel-play") {}
 
 MacroPlaybackThread::~MacroPlaybackThread() {
     Stop();
 }
 
 void MacroPlaybackThread::Start() {
-    std::lock_guard lock(mutex_);
-    if (thread_.joinable() || stopping_)
-        return;
-    thread_ = std::thread([this] { Run(); });
+    worker_.Start([this] { Run(); });
 }
 
 void MacroPlaybackThread::Notify() {
-    { std::lock_guard lock(mutex_); } // the thread is either before its check or asleep
-    wake_.notify_one();
+    worker_.Wake();
 }
 
 void MacroPlaybackThread::Stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        if (!thread_.joinable())
-            return;
-    }
-    wake_.notify_all();
-    thread_.join();
+    worker_.Stop();
 }
 
 uint64_t MacroPlaybackThread::RequestsServed() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(servedMutex_);
     return servedCount_;
 }
 
 bool MacroPlaybackThread::WaitUntilServed(uint64_t count, std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(servedMutex_);
     return served_.wait_for(lock, timeout, [&] { return servedCount_ >= count; });
 }
 
-bool MacroPlaybackThread::SleepUntil(Clock::time_point deadline) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_until(lock, deadline, [&] { return stopping_; });
-    return !stopping_;
-}
-
 void MacroPlaybackThread::Run() {
-    pthread_setname_np(pthread_self(), "vornel-play");
     // Wake at the deadline itself rather than up to 50 us after it.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    DeviceState& d = state_.device;
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] {
-                return stopping_ || d.playRequested.load(std::memory_order_acquire);
-            });
-            if (stopping_)
-                return;
-        }
+    DeviceState& d = parts_.device;
+    while (worker_.Wait([&] { return d.playRequested.load(std::memory_order_acquire); }))
         Serve();
-    }
 }
 
 void MacroPlaybackThread::Serve() {
-    DeviceState& d = state_.device;
+    DeviceState& d = parts_.device;
     // Stored before playRequested was set; the acquire that saw it makes them visible.
     const uint8_t code = d.triggerCode.load(std::memory_order_relaxed);
     const uint8_t value = d.triggerValue.load(std::memory_order_relaxed);
@@ -110,20 +86,20 @@ void MacroPlaybackThread::Serve() {
     }
     {
         // playRequested first: from then on a stop can only belong to a new request.
-        std::lock_guard lock(state_.playback.requestLock);
+        std::lock_guard lock(parts_.device.requestLock);
         d.playRequested.store(false, std::memory_order_release);
         d.stopRequested.store(false, std::memory_order_release);
     }
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(servedMutex_);
         ++servedCount_;
     }
     served_.notify_all();
 }
 
 void MacroPlaybackThread::ActOnSlot(int slot, uint8_t reportedStage) {
-    DeviceState& d = state_.device;
-    ProfileSettings& p = state_.profile;
+    DeviceState& d = parts_.device;
+    ProfileSettings& p = parts_.profile;
     const auto i = static_cast<std::size_t>(slot);
     // The two flags are those of the last apply; the function is the one in
     // memory now.
@@ -131,25 +107,26 @@ void MacroPlaybackThread::ActOnSlot(int slot, uint8_t reportedStage) {
         p.DPI_LEVEL = reportedStage;
         if (requestRepaint_)
             requestRepaint_();
-        SaveDpiLevel(state_, state_.configPath, state_.profileNumber);
+        SaveDpiLevel(parts_.profile, parts_.configPath, parts_.profileNumber);
     }
     if (d.cyclesReportRate[i]) {
         // 0 -> 1 -> 2 -> 3 -> 0; a step past 3 (only from a hand-edited file)
-        // starts again at 0 as well.
-        const uint8_t step = p.USB_SPEED;
-        p.USB_SPEED = static_cast<uint8_t>(step >= 3 ? 0 : step + 1);
+        // starts again at 0 as well. The window thread may load another
+        // profile meanwhile: the step then applies to the value it loaded.
+        p.USB_SPEED.update(
+            [](uint8_t step) { return static_cast<uint8_t>(step >= 3 ? 0 : step + 1); });
         if (requestRepaint_)
             requestRepaint_();
-        SaveUsbSpeed(state_, state_.configPath, state_.profileNumber);
+        SaveUsbSpeed(parts_.profile, parts_.configPath, parts_.profileNumber);
     }
 
     namespace F = ButtonFunction;
     const int32_t f = p.K[i];
     if (In(f, F::FirstConsumerKey, F::LastConsumerKey)) {
-        SendCommand(state_.device, hid_,
+        SendCommand(parts_.device, hid_,
                     ConsumerCommand(ConsumerUsageTable[static_cast<std::size_t>(f - F::FirstConsumerKey)]));
     } else if (In(f, F::FirstConstantMacro, F::LastConstantMacro)) {
-        PlayMacro(state_.macros.SnapshotConstMacro(f - F::FirstConstantMacro), 1, f);
+        PlayMacro(parts_.macros.SnapshotConstMacro(f - F::FirstConstantMacro), 1, f);
     } else if (f == F::StartCalculator) {
         launcher_.Start(LaunchedProgram::Calculator);
     } else if (f == F::StartTerminal) {
@@ -157,7 +134,7 @@ void MacroPlaybackThread::ActOnSlot(int slot, uint8_t reportedStage) {
     } else if (In(f, F::FirstUserMacro, F::LastUserMacro)) {
         // A copy taken under the tables' lock: the window may change the
         // macro while it plays, but this pass never sees it half-changed.
-        const MacroRecord macro = state_.macros.SnapshotUserMacro(f - F::FirstUserMacro);
+        const MacroRecord macro = parts_.macros.SnapshotUserMacro(f - F::FirstUserMacro);
         PlayMacro(macro, UserMacroPasses(macro, p.MACRO_MODE2), f);
     }
 }
@@ -165,7 +142,7 @@ void MacroPlaybackThread::ActOnSlot(int slot, uint8_t reportedStage) {
 void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, int32_t function) {
     if (passes == 0)
         return;
-    PlaybackState& shown = state_.playback;
+    PlaybackState& shown = parts_.shown;
     shown.passesPlayed = 0;
     shown.playingFunction = function;
     shown.macroPlaying = true;
@@ -188,7 +165,7 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
             start();
         } else {
             deadline = std::max(deadline, lastSent + (deadline - previousDeadline));
-            if (!SleepUntil(deadline))
+            if (!worker_.SleepUntil(deadline))
                 return false;
         }
         lastSent = Clock::now();
@@ -197,12 +174,12 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
         return true;
     };
 
-    DeviceState& d = state_.device;
+    DeviceState& d = parts_.device;
     bool ended = false;
     for (uint32_t pass = 0; pass < passes && !ended; ++pass) {
         for (int k = 0; k < macro.eventCount && !ended; ++k) {
             const MacroEvent e = macro.events[static_cast<std::size_t>(k)];
-            ended = !sendAtDeadline([&] { SendMacroEvent(state_.device, hid_, e.code, e.action); });
+            ended = !sendAtDeadline([&] { SendMacroEvent(parts_.device, hid_, e.code, e.action); });
             deadline += EventGap(macro.DelayAfter(k));
         }
         // Release every button and key as ReleaseAll does (10 ms, buttons,
@@ -211,11 +188,11 @@ void MacroPlaybackThread::PlayMacro(const MacroRecord& macro, uint32_t passes, i
             if (first) // a macro without events starts its schedule here
                 start();
             deadline += kReleasePause;
-            ended = !sendAtDeadline([&] { ReleaseMouseButtons(state_.device, hid_); });
+            ended = !sendAtDeadline([&] { ReleaseMouseButtons(parts_.device, hid_); });
         }
         if (!ended) {
             deadline += kReleasePause;
-            ended = !sendAtDeadline([&] { ReleaseKeys(state_.device, hid_); });
+            ended = !sendAtDeadline([&] { ReleaseKeys(parts_.device, hid_); });
         }
         if (!ended)
             shown.passesPlayed = pass + 1;

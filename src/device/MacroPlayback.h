@@ -5,13 +5,28 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <string>
 
+#include "device/WorkerThread.h"
 #include "macro/MacroRecord.h"
+#include "state/Relaxed.h"
 
 class HidServices;
+class MacroTables;
 class ProgramLauncher;
-struct ProgramState;
+struct DeviceState;
+struct PlaybackState;
+struct ProfileSettings;
+
+// What playback reads and changes of the program's state.
+struct PlaybackParts {
+    DeviceState& device;                   // request flags, apply results, the reports
+    ProfileSettings& profile;              // the functions; DPI_LEVEL and USB_SPEED steps
+    const MacroTables& macros;             // what the macros play
+    PlaybackState& shown;                  // what the window shows of a macro playing
+    const std::string& configPath;         // where a step is saved,
+    const Relaxed<int32_t>& profileNumber; // in the active profile's section
+};
 
 // Consumer-page usages sent for the button functions 21..30 (Home, consumer
 // control configuration, e-mail, volume up and down, previous and next track,
@@ -45,7 +60,7 @@ class MacroPlaybackThread {
 public:
     // `requestRepaint` (may be empty) asks the main window to repaint; it is
     // called on this thread and must only post the request.
-    MacroPlaybackThread(ProgramState& state, HidServices& hid, ProgramLauncher& launcher,
+    MacroPlaybackThread(PlaybackParts parts, HidServices& hid, ProgramLauncher& launcher,
                         std::function<void()> requestRepaint = {});
     ~MacroPlaybackThread();
     MacroPlaybackThread(const MacroPlaybackThread&) = delete;
@@ -72,18 +87,14 @@ private:
     void Serve();
     void ActOnSlot(int slot, uint8_t reportedStage);
     void PlayMacro(const MacroRecord& macro, uint32_t passes, int32_t function);
-    // Sleeps until `deadline`; false when the thread must end.
-    bool SleepUntil(Clock::time_point deadline);
 
-    ProgramState& state_;
+    PlaybackParts parts_;
     HidServices& hid_;
     ProgramLauncher& launcher_;
     std::function<void()> requestRepaint_;
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;          // a request, or Stop
+    WorkerThread worker_;
+    mutable std::mutex servedMutex_;
     mutable std::condition_variable served_; // a request was served
-    bool stopping_ = false;
     uint64_t servedCount_ = 0;
-    std::thread thread_;
 };

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <mutex>
 
 #include "state/Relaxed.h"
 
@@ -8,12 +7,6 @@
 // The worker threads write these fields whole; the window thread reads them
 // when it paints.
 struct PlaybackState {
-    // Held by the input listener while it looks at playRequested and sets a
-    // flag, and by playback while it clears both flags at the end of a pass.
-    // Without it a stop decided just before a pass ended could land just
-    // after, and end the next macro after its first pass.
-    std::mutex requestLock;
-
     // --- MacroPlaybackThread ---
     Relaxed<bool> macroPlaying{false};    // a user or constant macro is being played
     Relaxed<int32_t> playingFunction{0};  // its button function code (31..38, 41..52); 0 when idle

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "state/ApplicationName.h"
 #include "macro/EventLines.h"
 #include "macro/KeyNames.h"
 #include "macro/MacroTables.h"
 #include "platform/Prompts.h"
 #include "settings/IniStore.h"
-#include "state/ProgramState.h"
 
 namespace {
 
@@ -164,25 +164,7 @@ bool SaveMacroLibrary(const MacroTables& tables, const std::string& path) {
     return SaveMacroRecords(path, std::span(tables.userMacros()).first(tables.userMacroCount()));
 }
 
-void LoadUserMacroLibrary(ProgramState& state, Prompts& prompts) {
-    state.macroLibraryPath = MacroLibraryPathFor(state.userDir, state.language);
-    LoadMacroLibrary(state.macros, state.macroLibraryPath, prompts);
-}
-
-void LoadStartupMacros(ProgramState& state, Prompts& prompts) {
-    LoadUserMacroLibrary(state, prompts);
-    LoadConstantMacros(state.macros, state.programDir + "/constMacro.dat", prompts);
-}
-
 void PutEditorOnLastLine(MacroTables& t) {
     const int current = std::clamp<int>(t.currentMacro, 0, kMacroSlots - 1);
     t.selectedLine = LastEventLine(t.userMacros()[current].eventCount);
-}
-
-void ImportMacroLibrary(ProgramState& state, const std::string& chosenPath, Prompts& prompts) {
-    LoadMacroLibrary(state.macros, chosenPath, prompts);
-}
-
-bool ExportMacroLibrary(const ProgramState& state, const std::string& chosenPath) {
-    return SaveMacroLibrary(state.macros, chosenPath);
 }

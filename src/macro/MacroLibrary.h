@@ -10,7 +10,6 @@
 
 class MacroTables;
 class Prompts;
-struct ProgramState;
 
 // Macro library files: INI text with one section "Macros", the number of
 // macros under "macroNum" and one key "0", "1", ... per macro whose value
@@ -61,17 +60,5 @@ void LoadConstantMacros(MacroTables& tables, const std::string& path, Prompts& p
 bool SaveMacroLibrary(const MacroTables& tables, const std::string& path);
 // Writes any list of records the same way (the data generator uses it).
 bool SaveMacroRecords(const std::string& path, std::span<const MacroRecord> records);
-
-// Makes the user library of state.language the library file (the one place
-// that sets macroLibraryPath) and loads it; edits not yet saved are lost.
-void LoadUserMacroLibrary(ProgramState& state, Prompts& prompts);
-// Start-up: the user library of the language and the constant macros.
-void LoadStartupMacros(ProgramState& state, Prompts& prompts);
 // Puts the event editor on the last event line of the current macro.
 void PutEditorOnLastLine(MacroTables& tables);
-
-// The file side of Import and Export: Import loads a library of the user's
-// choosing without making it the library file (Apply later saves it there);
-// Export saves the user table to a file of the user's choosing.
-void ImportMacroLibrary(ProgramState& state, const std::string& chosenPath, Prompts& prompts);
-bool ExportMacroLibrary(const ProgramState& state, const std::string& chosenPath);

@@ -38,9 +38,15 @@ inline constexpr std::array<uint8_t, kDpiSteps> DpiCodeTable{0x01, 0x02, 0x03, 0
 inline constexpr std::array<int, kDpiSteps> DpiValueTable{200,  400,  600,  800,  1000, 1200,
                                                           1600, 2000, 2400, 3200, 4000, 4800};
 
-// The active profile. Field names are the settings file's key names. The
-// window thread edits it while the playback and listener threads read it (and
-// playback writes DPI_LEVEL and USB_SPEED), so every field is accessed whole.
+// The active profile. Field names are the settings file's key names. Every
+// field is accessed whole (Relaxed), as three threads meet here:
+//
+// | fields         | written by                          | read by                      |
+// |----------------|-------------------------------------|------------------------------|
+// | all            | window: load, edit, reset, import   | window: apply, save, paint   |
+// | K, MACRO_MODE2 | window                              | playback, listener           |
+// | DPI_LEVEL      | window; playback (the mouse's stage) | LED preview, painting       |
+// | USB_SPEED      | window; playback (step, by update()) | painting                    |
 struct ProfileSettings {
     std::array<Relaxed<int32_t>, kButtonSlots> K{};
     Relaxed<int32_t> DPI_LEVEL{0};

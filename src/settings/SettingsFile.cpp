@@ -4,7 +4,7 @@
 #include <string>
 
 #include "settings/IniStore.h"
-#include "state/ProgramState.h"
+#include "settings/ProfileSettings.h"
 
 // Every call builds its own section name and value texts: the playback thread
 // saves DPI_LEVEL and USB_SPEED while the window thread may load or save.
@@ -17,11 +17,11 @@ constexpr const char* kInit = "Init";
 constexpr const char* kCurConfig = "CurConfig";
 constexpr const char* kVerSel = "VER_SEL";
 
-std::string ProfileSection(int number) { return "Config" + std::to_string(number); }
-
 std::string IndexedKey(const char* name, int index) { return name + std::to_string(index); }
 
 } // namespace
+
+std::string ProfileSection(int number) { return "Config" + std::to_string(number); }
 
 std::string FactorySection(int number, int32_t language) {
     if (number == 5 && language == 1)
@@ -29,9 +29,7 @@ std::string FactorySection(int number, int32_t language) {
     return "CfgReset" + std::to_string(number);
 }
 
-void LoadProfile(ProgramState& state, const std::string& file, int number, bool fromReset) {
-    const std::string section =
-        fromReset ? FactorySection(number, state.language) : ProfileSection(number);
+void LoadProfile(ProfileSettings& p, const std::string& file, const std::string& section) {
     ini::Snapshot f = ini::Snapshot::Load(file);
     auto num = [&](const std::string& key, std::size_t limit) {
         return f.ReadInt(section, key, limit);
@@ -39,7 +37,6 @@ void LoadProfile(ProgramState& state, const std::string& file, int number, bool 
     // uint8 fields keep the low 8 bits of the number.
     auto low8 = [](int32_t v) { return static_cast<uint8_t>(v); };
 
-    ProfileSettings& p = state.profile;
     for (int i = 0; i < kButtonSlots; ++i)
         p.K[i] = num(IndexedKey("K", i), kShortLimit);
     p.WHEEL_STATUS = num("WHEEL_STATUS", kShortLimit);
@@ -78,19 +75,19 @@ std::vector<ini::KeyValue> ProfileEntries(const ProfileSettings& live) {
     return e;
 }
 
-void SaveProfile(const ProgramState& state, const std::string& file, int number) {
+void SaveProfile(const ProfileSettings& profile, const std::string& file, int number) {
     // The 22 keys go into the file in one replacement; each key is written
     // exactly as a single write of it would be.
-    const std::vector<ini::KeyValue> entries = ProfileEntries(state.profile);
+    const std::vector<ini::KeyValue> entries = ProfileEntries(profile);
     (void)ini::WriteStrings(file, ProfileSection(number), entries);
 }
 
-void SaveDpiLevel(const ProgramState& state, const std::string& file, int number) {
-    (void)ini::WriteInt(file, ProfileSection(number), "DPI_LEVEL", state.profile.DPI_LEVEL);
+void SaveDpiLevel(const ProfileSettings& profile, const std::string& file, int number) {
+    (void)ini::WriteInt(file, ProfileSection(number), "DPI_LEVEL", profile.DPI_LEVEL);
 }
 
-void SaveUsbSpeed(const ProgramState& state, const std::string& file, int number) {
-    (void)ini::WriteInt(file, ProfileSection(number), "USB_SPEED", state.profile.USB_SPEED);
+void SaveUsbSpeed(const ProfileSettings& profile, const std::string& file, int number) {
+    (void)ini::WriteInt(file, ProfileSection(number), "USB_SPEED", profile.USB_SPEED);
 }
 
 int32_t ReadProfileNumber(const std::string& file) {
@@ -107,16 +104,4 @@ uint8_t ReadLanguage(const std::string& file) {
 
 void WriteLanguage(const std::string& file, int language) {
     (void)ini::WriteInt(file, kInit, kVerSel, language);
-}
-
-void SelectProfile(ProgramState& state, int number) {
-    state.profileNumber = number;
-    LoadProfile(state, state.configPath, number, false);
-}
-
-void RevertToAppliedProfile(ProgramState& state) {
-    // The applied copy takes over the current stage (the mouse may have
-    // switched it since the last apply), then becomes the active profile.
-    SaveDpiLevel(state, state.configPath, 6);
-    LoadProfile(state, state.configPath, 6, false);
 }

@@ -6,25 +6,23 @@
 #include "settings/IniStore.h"
 
 struct ProfileSettings;
-struct ProgramState;
 
 // Moves the active profile between memory and a settings or profile file.
 // Every call reads or writes the file itself; nothing is cached.
-void LoadProfile(ProgramState& state, const std::string& file, int number, bool fromReset);
-void SaveProfile(const ProgramState& state, const std::string& file, int number);
-void SaveDpiLevel(const ProgramState& state, const std::string& file, int number);
-void SaveUsbSpeed(const ProgramState& state, const std::string& file, int number);
+// Loading reads the 22 keys of `section` (a profile or factory section).
+void LoadProfile(ProfileSettings& profile, const std::string& file, const std::string& section);
+void SaveProfile(const ProfileSettings& profile, const std::string& file, int number);
+void SaveDpiLevel(const ProfileSettings& profile, const std::string& file, int number);
+void SaveUsbSpeed(const ProfileSettings& profile, const std::string& file, int number);
 
 int32_t ReadProfileNumber(const std::string& file);
 void WriteProfileNumber(const std::string& file, int32_t number);
 uint8_t ReadLanguage(const std::string& file);
 void WriteLanguage(const std::string& file, int language);
 
-// Makes profile `number` the active one (nothing is written).
-void SelectProfile(ProgramState& state, int number);
-// Drops unapplied edits: back to the applied copy, keeping the current DPI stage.
-void RevertToAppliedProfile(ProgramState& state);
-
+// The section of profile `number`: "Config" + number (6 is the applied copy,
+// 7 the profile files' section).
+std::string ProfileSection(int number);
 // The factory section of profile `number`: "CfgReset_EN5" for profile 5 while
 // the language is English (exactly 1), otherwise "CfgReset" + number.
 std::string FactorySection(int number, int32_t language);

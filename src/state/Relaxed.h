@@ -23,6 +23,18 @@ public:
     T load() const noexcept { return value_.load(std::memory_order_relaxed); }
     void store(T v) noexcept { value_.store(v, std::memory_order_relaxed); }
 
+    // Read-modify-write for a value two threads may change: `next(old)` is
+    // stored only if nobody stored in between, otherwise it is computed again
+    // from the newer value. Returns the value stored.
+    template <typename Next>
+    T update(Next next) noexcept {
+        T old = load();
+        T changed = next(old);
+        while (!value_.compare_exchange_weak(old, changed, std::memory_order_relaxed))
+            changed = next(old);
+        return changed;
+    }
+
 private:
     std::atomic<T> value_;
 };

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"

@@ -14,7 +14,7 @@
 
 #include "device/Protocol.h"
 #include "device/hid/SimulatedMouse.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/model/MousePanelText.h"
 #include "ui/model/PaintPlan.h"
 

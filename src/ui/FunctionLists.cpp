@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/CMenuDlg.h"
 #include "ui/CSubMenuDlg.h"
 #include "ui/WarningDlg.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/SkinImages.h"
-#include "ui/model/Layout.h"
+#include "skin/Layout.h"
 
 // The three images of a list: base, row under the pointer, row pressed.
 struct ListImages {

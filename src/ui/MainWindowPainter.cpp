@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 

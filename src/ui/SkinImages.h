@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/model/SkinState.h"
+#include "skin/SkinState.h"
 
 // The skin's image files, directly under skinsDir. The same for both languages.
 namespace SkinImage {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/DisplaySession.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ShapedWindow.h"

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "device/InputListener.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool pendingBefore = d.playRequested.load();
         const bool stopBefore = d.stopRequested.load();
         const uint8_t codeBefore = d.triggerCode.load();
-        const ListenerRequest request = HandleInputReport(state, report);
+        const ListenerRequest request =
+            HandleInputReport(state.device, state.profile.MACRO_MODE2, report);
         const bool pending = d.playRequested.load();
         const bool stop = d.stopRequested.load();
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/Prompts.h"
-#include "state/ProgramState.h"
-#include "ui/model/Layout.h"
+#include "program/ProgramState.h"
+#include "skin/Layout.h"
 #include "ui/model/PaintPlan.h"
 
 namespace {
@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     SilentPrompts prompts;
     bool ended = false;
-    Check(LoadSkinLayouts(state, LayoutReporter{prompts, [&] { ended = true; }}));
+    Check(LoadSkinLayouts(state.skin, state.skinsDir, state.language,
+                          LayoutReporter{prompts, [&] { ended = true; }}));
     Check(!ended);
     Check(state.skin.functionNames[0].empty());
 

@@ -9,7 +9,7 @@
 #include "device/DeviceDiscovery.h"
 #include "device/FeatureReport.h"
 #include "device/hid/HidServices.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_P(HidrawLayoutTest, FindsSendsAndReads) {
     else
         std::tie(input, feature) = AddMouseNodePerCollection(c.featureFirst);
 
-    ASSERT_TRUE(FindMouse(state, *hid)) << c.what;
+    ASSERT_TRUE(FindMouse(state.device, *hid)) << c.what;
     ASSERT_NE(state.device.readHandle, kNoHandle);
     ASSERT_NE(state.device.writeHandle, kNoHandle);
     EXPECT_EQ(state.device.inputReportLength, 8u);
@@ -151,7 +151,7 @@ TEST_P(HidrawDecoyTest, IsNeverOpened) {
     FakeNode* decoy = bed.Add({"0003:0001:0001.0001", c.hidId, Joined(MouseDescriptorCollections()),
                                true, c.descriptorInSysfs});
     FakeNode* mouse = AddMouseOneNode();
-    ASSERT_TRUE(FindMouse(state, *hid));
+    ASSERT_TRUE(FindMouse(state.device, *hid));
     EXPECT_EQ(state.device.devicePath, mouse->devnode + "#col05");
     std::lock_guard lock(decoy->mutex);
     EXPECT_EQ(decoy->opens, 0);
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HidrawTest, AGapInTheListDoesNotEndTheSearch) {
     bed.Add({"0003:046D:C077.0001", kOtherId, ManyCollections(1), /*hasNode=*/false});
     AddMouseOneNode();
-    EXPECT_TRUE(FindMouse(state, *hid));
+    EXPECT_TRUE(FindMouse(state.device, *hid));
     EXPECT_NE(state.device.writeHandle, kNoHandle);
 }
 
@@ -183,7 +183,7 @@ TEST_P(HidrawCapTest, OnlyTheFirstHundredInterfacesAreExamined) {
     const auto& c = GetParam();
     bed.Add({"0003:046D:C077.0001", kOtherId, ManyCollections(c.before)});
     AddMouseOneNode();
-    EXPECT_EQ(FindMouse(state, *hid), c.present);
+    EXPECT_EQ(FindMouse(state.device, *hid), c.present);
     EXPECT_EQ(state.device.readHandle != kNoHandle, c.readOpen);
     EXPECT_EQ(state.device.writeHandle != kNoHandle, c.writeOpen);
 }
@@ -222,12 +222,12 @@ TEST_F(HidrawTest, RemovalOfTheMouseReachesTheHandlerWithItsPath) {
     hid->SetNoticeHandler(notices.Handler());
     FakeNode* other = bed.Add({"0003:046D:C077.0001", kOtherId, ManyCollections(1)});
     FakeNode* mouse = AddMouseOneNode();
-    ASSERT_TRUE(FindMouse(state, *hid));
+    ASSERT_TRUE(FindMouse(state.device, *hid));
 
     bed.Uevent(*other, "remove");
     const auto first = notices.WaitFor(1);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_FALSE(IsMouseInterfacePath(state, first[0].second)) << first[0].second;
+    EXPECT_FALSE(IsMouseInterfacePath(state.device, first[0].second)) << first[0].second;
 
     bed.Uevent(*mouse, "remove");
     const auto all = notices.WaitFor(6); // one per collection of the node
@@ -235,7 +235,7 @@ TEST_F(HidrawTest, RemovalOfTheMouseReachesTheHandlerWithItsPath) {
     int matching = 0;
     for (std::size_t i = 1; i < all.size(); ++i) {
         EXPECT_EQ(all[i].first, HidNoticeKind::Removal);
-        matching += IsMouseInterfacePath(state, all[i].second);
+        matching += IsMouseInterfacePath(state.device, all[i].second);
     }
     EXPECT_EQ(matching, 1);
 }
@@ -257,14 +257,14 @@ TEST_F(HidrawTest, ArrivalOfTheMouseNamesItsCollections) {
 TEST_F(HidrawTest, DescriptorFromTheMouseWhenSysfsHasNone) {
     bed.Add({"0003:18F8:1286.0100", kMouseId, Joined(MouseDescriptorCollections()), true,
              /*descriptorInSysfs=*/false});
-    EXPECT_TRUE(FindMouse(state, *hid));
+    EXPECT_TRUE(FindMouse(state.device, *hid));
     EXPECT_NE(state.device.writeHandle, kNoHandle);
 }
 
 TEST_F(HidrawTest, AMouseWhoseIoctlsAllFailIsFoundButNeverUsed) {
     bed.Add({"0003:18F8:1286.0100", kMouseId, Joined(MouseDescriptorCollections()), true, false,
              /*ioctlsFail=*/true});
-    EXPECT_TRUE(FindMouse(state, *hid)) << "its identifiers are in sysfs";
+    EXPECT_TRUE(FindMouse(state.device, *hid)) << "its identifiers are in sysfs";
     EXPECT_EQ(state.device.writeHandle, kNoHandle) << "no descriptor, no collections";
     SendExitNotice(state.device, *hid); // skipped, no crash
 }
@@ -273,7 +273,7 @@ TEST_F(HidrawTest, RefusedFeatureReportsAreIgnored) {
     FakeNode* mouse =
         bed.Add({"0003:18F8:1286.0100", kMouseId, Joined(MouseDescriptorCollections()), true, true,
                  /*ioctlsFail=*/true});
-    ASSERT_TRUE(FindMouse(state, *hid));
+    ASSERT_TRUE(FindMouse(state.device, *hid));
     SendExitNotice(state.device, *hid);
     std::lock_guard lock(mouse->mutex);
     EXPECT_TRUE(mouse->features.empty());
@@ -289,7 +289,7 @@ class HidrawBadDescriptorTest : public HidrawTest,
 
 TEST_P(HidrawBadDescriptorTest, LeavesTheMouseUnusable) {
     bed.Add({"0003:18F8:1286.0100", kMouseId, GetParam().descriptor});
-    FindMouse(state, *hid);
+    FindMouse(state.device, *hid);
     EXPECT_EQ(state.device.readHandle, kNoHandle) << GetParam().what;
     EXPECT_EQ(state.device.writeHandle, kNoHandle) << GetParam().what;
 }
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HidrawTest, CancelWakesABlockedRead) {
     AddMouseOneNode();
-    ASSERT_TRUE(FindMouse(state, *hid));
+    ASSERT_TRUE(FindMouse(state.device, *hid));
     auto reader = std::async(std::launch::async, [&] { return ReadOne(); });
     hid->CancelReads();
     EXPECT_EQ(reader.get(), "failed");
@@ -331,7 +331,7 @@ TEST_F(HidrawTest, CancelWakesABlockedRead) {
 
 TEST_F(HidrawTest, CloseWakesABlockedRead) {
     AddMouseOneNode();
-    ASSERT_TRUE(FindMouse(state, *hid));
+    ASSERT_TRUE(FindMouse(state.device, *hid));
     auto reader = std::async(std::launch::async, [&] { return ReadOne(); });
     hid->Close(state.device.readHandle);
     EXPECT_EQ(reader.get(), "failed");

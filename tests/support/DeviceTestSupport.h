@@ -10,7 +10,7 @@
 #include "device/hid/SimulatedMouse.h"
 #include "TestDoubles.h"
 #include "platform/PointerSettings.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 // Bytes as "07 09 41", the way the report layouts are written down.
 inline std::string Hex(const std::vector<uint8_t>& bytes, std::size_t count = SIZE_MAX) {
@@ -34,7 +34,7 @@ template <typename Edit> SimulatedMouseOptions Options(Edit edit) {
 class MouseFixture : public testing::Test {
 protected:
     explicit MouseFixture(SimulatedMouseOptions options = {}) : mouse(std::move(options)) {}
-    void SetUp() override { ASSERT_TRUE(FindMouse(state, mouse)); }
+    void SetUp() override { ASSERT_TRUE(FindMouse(state.device, mouse)); }
 
     std::vector<std::string> SentHex(std::size_t count = SIZE_MAX) const {
         std::vector<std::string> out;

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ui/model/PointerModel.h"
-#include "ui/model/SkinState.h"
+#include "skin/SkinState.h"
 
 // A skin laid out on a grid the tests can compute: header entry i at
 // (20i, 0); main-page entry k (20..123) in rows of ten from y 40; advanced

@@ -4,7 +4,7 @@
 
 #include "macro/MacroRecord.h"
 #include "settings/ProfileSettings.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/model/PointerModel.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/model/FunctionListState.h"
-#include "ui/model/Layout.h"
+#include "program/FunctionListState.h"
+#include "skin/Layout.h"
 
 struct ProgramState;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/model/PageState.h"
+#include "program/PageState.h"
 
 struct ProgramState;
 

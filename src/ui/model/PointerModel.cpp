@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "device/ApplyProfile.h"
+#include "program/ApplyProfile.h"
 #include "settings/IniStore.h"
 #include "settings/ProfileSettings.h"
+#include "program/ActiveProfile.h"
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "state/Text.h"
 
 int32_t HitEntry(std::span<const LayoutEntry> table, int32_t last, int64_t px, int64_t py) {
@@ -118,7 +119,7 @@ void PointerModel::PressOnMainPage() {
 
     const int32_t h = page.mainHover;
     if (h == MainEntry::Save) {
-        SaveProfile(state_, state_.configPath, state_.profileNumber);
+        SaveProfile(state_.profile, state_.configPath, state_.profileNumber);
         actions_.Repaint(RepaintArea::Whole);
     } else if (h == MainEntry::AdvancedTab) {
         EnterPage(Page::Advanced);

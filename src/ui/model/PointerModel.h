@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/model/Layout.h"
-#include "ui/model/PageState.h"
+#include "skin/Layout.h"
+#include "program/PageState.h"
 
 class HidServices;
 class PointerSettings;

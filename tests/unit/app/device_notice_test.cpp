@@ -12,7 +12,7 @@
 #include "device/hid/SimulatedMouse.h"
 #include "platform/PointerSettings.h"
 #include "platform/ProgramLauncher.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         TestApp();
         pointer.speed = 17;
-        ASSERT_TRUE(FindMouse(state, mouse));
-        state.devicePresent = true;
+        ASSERT_TRUE(FindMouse(state.device, mouse));
+        state.device.devicePresent = true;
     }
     SimulatedMouse mouse;
     ProgramState state;
@@ -58,7 +58,7 @@ TEST_P(DeviceNoticeCases, OnlyTheMousesRemovalEndsTheProgram) {
     OnDeviceNotice(ctx, c.kind, path);
     EXPECT_EQ(ctx.ended, c.ends) << c.what;
     EXPECT_EQ(pointer.speed, c.ends ? 10 : 17) << c.what;
-    EXPECT_EQ(bool(state.devicePresent), !c.ends) << c.what;
+    EXPECT_EQ(bool(state.device.devicePresent), !c.ends) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                    false}));
 
 TEST_F(DeviceNoticeTest, ArrivalWhileMarkedAbsentFindsTheMouseAgainAndSendsNothing) {
-    state.devicePresent = false;
+    state.device.devicePresent = false;
     const auto sentBefore = mouse.Reports().size();
     OnDeviceNotice(ctx, HidNoticeKind::Arrival, state.device.devicePath);
-    EXPECT_TRUE(state.devicePresent);
+    EXPECT_TRUE(state.device.devicePresent);
     EXPECT_FALSE(ctx.ended);
     EXPECT_EQ(mouse.Reports().size(), sentBefore);
 }
@@ -87,10 +87,10 @@ TEST_F(DeviceNoticeTest, ArrivalAfterTheRemovalSearchesAgainButTheProgramStillEn
     const std::string path = state.device.devicePath;
     OnDeviceNotice(ctx, HidNoticeKind::Removal, path);
     ASSERT_TRUE(ctx.ended);
-    ASSERT_FALSE(state.devicePresent);
+    ASSERT_FALSE(state.device.devicePresent);
     state.device.writeHandle.store(kNoHandle);
     OnDeviceNotice(ctx, HidNoticeKind::Arrival, path);
-    EXPECT_TRUE(state.devicePresent);
+    EXPECT_TRUE(state.device.devicePresent);
     EXPECT_NE(state.device.writeHandle.load(), kNoHandle);
     EXPECT_TRUE(ctx.ended);
     OnDeviceNotice(ctx, HidNoticeKind::Removal, path);

@@ -16,7 +16,7 @@
 #include "device/hid/SimulatedMouse.h"
 #include "settings/IniStore.h"
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/LanguageMenus.h"
 #include "ui/model/PointerModel.h"
 

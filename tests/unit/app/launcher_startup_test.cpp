@@ -10,12 +10,12 @@
 #include "TestDoubles.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/Startup.h"
-#include "device/MacroPlaybackWorkers.h"
+#include "device/PlaybackWorkers.h"
 #include "device/hid/SimulatedMouse.h"
 #include "platform/PointerSettings.h"
 #include "platform/ProgramLauncher.h"
 #include "settings/IniStore.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/Startup.h"
 #include "device/DeviceDiscovery.h"
-#include "device/MacroPlaybackWorkers.h"
+#include "device/PlaybackWorkers.h"
 #include "device/hid/SimulatedMouse.h"
 #include "state/Log.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(UdevRuleHintTest, MouseThatCannotBeOpenedIsExplainedOnceAndStartUpGoesOn) {
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text, UdevRuleMissingMessage(language));
         EXPECT_NE(prompts.messages[0].text.find(kUdevRuleInstallCommand), std::string::npos);
-        EXPECT_TRUE(state.devicePresent);
+        EXPECT_TRUE(state.device.devicePresent);
         EXPECT_TRUE(hid.mouse.Reports().empty());
         ctx.workers.reset();
     }

@@ -96,7 +96,7 @@ TEST_F(SharedBufferTest, MouseButtonsLeaveByteTwoAsItWas) {
 TEST_F(SharedBufferTest, LongerReportsCarryZerosPastByteSeven) {
     SimulatedMouse wide(Options([](SimulatedMouseOptions& o) { o.featureReportLength = 17; }));
     ProgramState s;
-    ASSERT_TRUE(FindMouse(s, wide));
+    ASSERT_TRUE(FindMouse(s.device, wide));
     SendCommand(s.device, wide, KeysCommand({1, 2, 3, 4, 5, 6}));
     ASSERT_EQ(wide.Reports().size(), 1u);
     EXPECT_EQ(Hex(wide.Reports()[0].bytes), "07 15 01 02 03 04 05 06 00 00 00 00 00 00 00 00 00");

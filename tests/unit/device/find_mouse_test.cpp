@@ -31,8 +31,8 @@ TEST_P(FindMouseTest, FindsTheVendorCollections) {
     const auto& c = GetParam();
     SimulatedMouse mouse(c.options);
     ProgramState state;
-    EXPECT_EQ(FindMouse(state, mouse), c.present) << c.what;
-    EXPECT_EQ(state.devicePresent, c.present) << c.what;
+    EXPECT_EQ(FindMouse(state.device, mouse), c.present) << c.what;
+    EXPECT_EQ(state.device.devicePresent, c.present) << c.what;
     EXPECT_EQ(state.device.readHandle != kNoHandle, c.readOpen) << c.what;
     EXPECT_EQ(state.device.writeHandle != kNoHandle, c.writeOpen) << c.what;
     // Nothing but the mouse's two vendor collections is ever opened.
@@ -88,7 +88,7 @@ TEST(FindMouse, AbsentMouseLeavesEverythingClosed) {
     }));
     mouse.Unplug();
     ProgramState state;
-    EXPECT_FALSE(FindMouse(state, mouse));
+    EXPECT_FALSE(FindMouse(state.device, mouse));
     EXPECT_EQ(state.device.readHandle, kNoHandle);
     EXPECT_EQ(state.device.writeHandle, kNoHandle);
     EXPECT_TRUE(state.device.devicePath.empty());
@@ -99,12 +99,12 @@ TEST(FindMouse, StopsRightAfterTheSecondVendorCollection) {
     // Input first: the loop stops at the feature collection, the last one.
     SimulatedMouse mouse;
     ProgramState state;
-    ASSERT_TRUE(FindMouse(state, mouse));
+    ASSERT_TRUE(FindMouse(state.device, mouse));
     EXPECT_EQ(state.device.devicePath, mouse.FeaturePath());
 
     SimulatedMouse swapped(Options([](SimulatedMouseOptions& o) { o.featureBeforeInput = true; }));
     ProgramState s2;
-    ASSERT_TRUE(FindMouse(s2, swapped));
+    ASSERT_TRUE(FindMouse(s2.device, swapped));
     EXPECT_EQ(s2.device.devicePath, swapped.InputPath());
 }
 
@@ -114,7 +114,7 @@ TEST(FindMouse, KeepsTheLengthsOfTheCollections) {
         o.featureReportLength = 65;
     }));
     ProgramState state;
-    ASSERT_TRUE(FindMouse(state, mouse));
+    ASSERT_TRUE(FindMouse(state.device, mouse));
     EXPECT_EQ(state.device.inputReportLength, 9u);
     EXPECT_EQ(state.device.featureReportLength, 65u);
     EXPECT_EQ(state.device.inputCaps.usagePage, kInputUsagePage);
@@ -126,7 +126,7 @@ TEST(FindMouse, ADecoyIsNeverOpened) {
         o.leading = {OtherDevice("decoy-in", 0xFF00), OtherDevice("decoy-feature", 0xFF01)};
     }));
     ProgramState state;
-    ASSERT_TRUE(FindMouse(state, mouse));
+    ASSERT_TRUE(FindMouse(state.device, mouse));
     EXPECT_FALSE(Opened(mouse, "decoy-in"));
     EXPECT_FALSE(Opened(mouse, "decoy-feature"));
 }
@@ -134,22 +134,22 @@ TEST(FindMouse, ADecoyIsNeverOpened) {
 TEST(FindMouse, SearchingAgainReplacesTheHandles) {
     SimulatedMouse mouse;
     ProgramState state;
-    ASSERT_TRUE(FindMouse(state, mouse));
+    ASSERT_TRUE(FindMouse(state.device, mouse));
     mouse.Unplug();
     mouse.PlugIn();
-    ASSERT_TRUE(FindMouse(state, mouse));
+    ASSERT_TRUE(FindMouse(state.device, mouse));
     SendExitNotice(state.device, mouse);
     EXPECT_EQ(mouse.State().exitNotices, 1); // the new handle works
 }
 
 TEST(IsMouseInterfacePath, ComparesWithoutRegardToCase) {
     ProgramState state;
-    EXPECT_FALSE(IsMouseInterfacePath(state, "")) << "empty devicePath matches nothing";
+    EXPECT_FALSE(IsMouseInterfacePath(state.device, "")) << "empty devicePath matches nothing";
     state.device.devicePath = "/dev/hidraw3#Col02";
-    EXPECT_TRUE(IsMouseInterfacePath(state, "/DEV/HIDRAW3#col02"));
-    EXPECT_FALSE(IsMouseInterfacePath(state, "/dev/hidraw3#col01"));
-    EXPECT_FALSE(IsMouseInterfacePath(state, "/dev/hidraw3#col0"));
-    EXPECT_FALSE(IsMouseInterfacePath(state, "/dev/hidraw3#col021"));
+    EXPECT_TRUE(IsMouseInterfacePath(state.device, "/DEV/HIDRAW3#col02"));
+    EXPECT_FALSE(IsMouseInterfacePath(state.device, "/dev/hidraw3#col01"));
+    EXPECT_FALSE(IsMouseInterfacePath(state.device, "/dev/hidraw3#col0"));
+    EXPECT_FALSE(IsMouseInterfacePath(state.device, "/dev/hidraw3#col021"));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "device/LedPreview.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST_P(PhaseTest, ShowsTheModesPhase) {
     state.playback.ledPreviewStage = c.stageBefore;
     int32_t lastSeen = c.lastSeen;
 
-    const LedPreviewPhase phase = AdvanceLedPreview(state, lastSeen);
+    const LedPreviewPhase phase = AdvanceLedPreview(state.playback, state.device.ledShownMode,
+                                                    state.profile.DPI_LEVEL, lastSeen);
 
     EXPECT_EQ(state.playback.ledPreviewDark.load(), c.dark);
     EXPECT_EQ(state.playback.ledPreviewStage.load(), c.stage);
@@ -71,11 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LedPreviewSequence, ColourPhasesWalkTheStages) {
     ProgramState state;
     state.profile.DPI_LEVEL = 1;
-    state.playback.ledPreviewStage = LedPreviewStartStage(state);
+    state.playback.ledPreviewStage = LedPreviewStartStage(state.profile.DPI_LEVEL);
     int32_t lastSeen = 1;
     std::string shown;
     for (int i = 0; i < 8; ++i) {
-        AdvanceLedPreview(state, lastSeen);
+        AdvanceLedPreview(state.playback, state.device.ledShownMode, state.profile.DPI_LEVEL,
+                          lastSeen);
         shown += state.playback.ledPreviewDark ? "-" : std::to_string(state.playback.ledPreviewStage.load());
     }
     EXPECT_EQ(shown, "-2-3-0-1");
@@ -86,7 +88,9 @@ TEST(LedPreviewSequence, ColourPhasesWalkTheStages) {
 class LedPreviewThreadTest : public testing::Test {
 protected:
     LedPreviewThreadTest()
-        : preview(state, [this] { return onColourPage.load(); }, [this] { ++repaints; }) {}
+        : preview(
+              LedPreviewPartsOf(state), [this] { return onColourPage.load(); },
+              [this] { ++repaints; }) {}
 
     // Waits (bounded) until the animation has ended by itself.
     bool WaitUntilEnded() {

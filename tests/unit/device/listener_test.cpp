@@ -33,7 +33,7 @@ TEST_P(ReportTest, SetsTheFlagsOfTheRequest) {
     state.device.triggerCode = 0x11;
     state.device.triggerValue = 0x22;
 
-    EXPECT_EQ(HandleInputReport(state, c.report), c.request);
+    EXPECT_EQ(HandleInputReport(state.device, state.profile.MACRO_MODE2, c.report), c.request);
 
     EXPECT_EQ(state.device.playRequested.load(), c.playAfter);
     EXPECT_EQ(state.device.stopRequested.load(), c.stopAfter);
@@ -101,11 +101,11 @@ TEST(ListenerThreadTest, WaitsForTheHandleThenReadsReports) {
     SimulatedMouse mouse;
     ProgramState state;
     PlayRequests requests;
-    InputListenerThread listener(state, mouse, requests.Callback());
+    InputListenerThread listener(state.device, state.profile, mouse, requests.Callback());
     listener.Start();
     mouse.InjectInputReport({0x06, 0xF2, 0x00});
 
-    ASSERT_TRUE(FindMouse(state, mouse));
+    ASSERT_TRUE(FindMouse(state.device, mouse));
     listener.HandlesChanged();
 
     ASSERT_TRUE(requests.WaitFor(1));
@@ -116,7 +116,7 @@ TEST(ListenerThreadTest, WaitsForTheHandleThenReadsReports) {
 TEST(ListenerThreadTest, StopsWhileWaitingForTheHandle) {
     SimulatedMouse mouse;
     ProgramState state;
-    InputListenerThread listener(state, mouse, {});
+    InputListenerThread listener(state.device, state.profile, mouse, {});
     listener.Start();
     listener.Stop(); // returns: the wait is woken
     listener.Stop(); // and a second stop does nothing
@@ -125,9 +125,9 @@ TEST(ListenerThreadTest, StopsWhileWaitingForTheHandle) {
 TEST(ListenerThreadTest, StopsWhileBlockedInTheRead) {
     SimulatedMouse mouse;
     ProgramState state;
-    ASSERT_TRUE(FindMouse(state, mouse));
+    ASSERT_TRUE(FindMouse(state.device, mouse));
     PlayRequests requests;
-    InputListenerThread listener(state, mouse, requests.Callback());
+    InputListenerThread listener(state.device, state.profile, mouse, requests.Callback());
     listener.Start();
     mouse.InjectInputReport({0x06, 0xF1, 0x00});
     ASSERT_TRUE(requests.WaitFor(1)); // it has read, and reads again
@@ -179,10 +179,10 @@ TEST(ListenerThreadTest, RetriesAFailingHandleWithGrowingPauses) {
     SimulatedMouse mouse;
     CountingReads hid(mouse);
     ProgramState state;
-    ASSERT_TRUE(FindMouse(state, hid));
+    ASSERT_TRUE(FindMouse(state.device, hid));
     mouse.Unplug();
     PlayRequests requests;
-    InputListenerThread listener(state, hid, requests.Callback());
+    InputListenerThread listener(state.device, state.profile, hid, requests.Callback());
     listener.Start();
 
     const auto reads = hid.WaitForReads(6);
@@ -191,7 +191,7 @@ TEST(ListenerThreadTest, RetriesAFailingHandleWithGrowingPauses) {
     EXPECT_GE(reads[5] - reads[0], 62ms);
 
     mouse.PlugIn();
-    ASSERT_TRUE(FindMouse(state, hid));
+    ASSERT_TRUE(FindMouse(state.device, hid));
     listener.HandlesChanged();
     mouse.InjectInputReport({0x06, 0xF3, 0x00});
     ASSERT_TRUE(requests.WaitFor(1));

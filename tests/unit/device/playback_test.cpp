@@ -8,8 +8,8 @@
 
 #include "DeviceTestSupport.h"
 #include "TempDir.h"
-#include "device/ApplyProfile.h"
-#include "device/MacroPlaybackWorkers.h"
+#include "program/ApplyProfile.h"
+#include "device/PlaybackWorkers.h"
 #include "platform/ProgramLauncher.h"
 #include "settings/IniStore.h"
 #include "settings/SettingsFile.h"
@@ -60,8 +60,7 @@ protected:
             }
             reported_.notify_all();
         });
-        workers.emplace(state, mouse, launcher,
-                        PlaybackWorkers::Hooks{[this] { ++repaints; }, [] { return false; }});
+        workers.emplace(PlaybackPartsOf(state), mouse, launcher, [this] { ++repaints; });
         workers->Start();
         workers->HandlesChanged();
     }

@@ -7,9 +7,10 @@
 #include "TempDir.h"
 #include "macro/KeyNames.h"
 #include "macro/MacroLibrary.h"
+#include "program/MacroFiles.h"
 #include "macro/MacroTables.h"
 #include "settings/IniStore.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ TEST_F(MacroLibraryFileTest, AFifoLoadsNothingAndIsNotWaitedOn) {
 TEST_F(MacroLibraryFileTest, ExportIntoAnUnwritablePlaceFails) {
     ProgramState state;
     state.macros.SetUserMacroCount(1);
-    EXPECT_FALSE(ExportMacroLibrary(state, dir.File("no/such/folder/x.dat")));
+    EXPECT_FALSE(SaveMacroLibrary(state.macros, dir.File("no/such/folder/x.dat")));
 }
 
 class StartupMacrosTest : public MacroLibraryFileTest {
@@ -355,13 +356,13 @@ TEST_F(StartupMacrosTest, ImportLeavesTheLibraryFileAlone) {
     const std::string before = TempDir::Read(state.macroLibraryPath);
     const std::string other =
         dir.Write("other.dat", LibraryText("1", {EncodeMacroValue(Named("imp", 1))}));
-    ImportMacroLibrary(state, other, prompts);
+    LoadMacroLibrary(state.macros, other, prompts);
     EXPECT_EQ(state.macroLibraryPath, dir.File("Macro_EN.dat"));
     EXPECT_EQ(MacroNameUtf8(state.macros.userMacros()[0]), "imp");
     EXPECT_EQ(state.macros.userMacroCount(), 1);
     EXPECT_EQ(TempDir::Read(state.macroLibraryPath), before);
 
-    ASSERT_TRUE(ExportMacroLibrary(state, dir.File("out.dat")));
+    ASSERT_TRUE(SaveMacroLibrary(state.macros, dir.File("out.dat")));
     MacroTables back;
     LoadMacroLibrary(back, dir.File("out.dat"), prompts);
     EXPECT_EQ(back.userMacroCount(), 1);

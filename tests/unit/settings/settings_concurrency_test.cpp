@@ -15,7 +15,7 @@
 
 #include "SettingsTestFiles.h"
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(SettingsConcurrency, ProfileSavesAndPlaybackSavesInterleave) {
     const std::string head = "; keep\n[Init]\nCurConfig=1\n\n[Config1]\n";
     WriteBytes(state.configPath, head);
     state.profile = Uniform(10);
-    SaveProfile(state, state.configPath, 1);
+    SaveProfile(state.profile, state.configPath, 1);
 
     // Whole-profile values are 10 or 20; the playback thread writes 0..3.
     const std::set<std::string> profileValues{"10", "20"};
@@ -56,16 +56,16 @@ TEST(SettingsConcurrency, ProfileSavesAndPlaybackSavesInterleave) {
     std::thread window([&] {
         for (int i = 0; i < kRounds; ++i) {
             state.profile = Uniform(i % 2 ? 10 : 20);
-            SaveProfile(state, state.configPath, 1);
+            SaveProfile(state.profile, state.configPath, 1);
         }
         done = true;
     });
     std::thread playback([&] {
         for (int i = 0; !done; ++i) {
             state.profile.DPI_LEVEL = i % 4;
-            SaveDpiLevel(state, state.configPath, 1);
+            SaveDpiLevel(state.profile, state.configPath, 1);
             state.profile.USB_SPEED = static_cast<uint8_t>((i + 1) % 4);
-            SaveUsbSpeed(state, state.configPath, 1);
+            SaveUsbSpeed(state.profile, state.configPath, 1);
         }
     });
 
@@ -125,7 +125,7 @@ TEST(SettingsCrash, KilledWriterNeverLeavesAMixedFile) {
             for (;;) {
                 r = Next(r);
                 s.profile = Uniform(r);
-                SaveProfile(s, file, 1);
+                SaveProfile(s.profile, file, 1);
                 ini::WriteInt(file, "Init", "Round", r);
             }
         }

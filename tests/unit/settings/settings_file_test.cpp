@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "SettingsTestFiles.h"
+#include "program/ActiveProfile.h"
 #include "settings/SettingsFile.h"
 #include "state/Log.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ protected:
 
 TEST_F(SettingsFileTest, SavedProfileLoadsBackUnchanged) {
     state.profile = Sample();
-    SaveProfile(state, state.configPath, 7);
+    SaveProfile(state.profile, state.configPath, 7);
     state.profile = ProfileSettings{};
-    LoadProfile(state, state.configPath, 7, false);
+    LoadProfile(state.profile, state.configPath, ProfileSection(7));
     EXPECT_EQ(Describe(state.profile), Describe(Sample()));
 }
 
@@ -35,7 +36,7 @@ TEST_F(SettingsFileTest, NewSectionIsAppendedWithItsKeysInWriteOrder) {
     const std::string before = "; settings\r\n[Init]\r\nCurConfig=1\r\n[Config3]\r\nK0=1\r\n";
     Put(before);
     state.profile = FactoryProfile1();
-    SaveProfile(state, state.configPath, 4);
+    SaveProfile(state.profile, state.configPath, 4);
     EXPECT_EQ(Text(), before +
                           "\r\n[Config4]\r\nK0=1\r\nK1=2\r\nK2=3\r\nK3=5\r\nK4=4\r\nK5=6\r\n"
                           "DPI_LEVEL=0\r\nWHEEL_STATUS=0\r\nMACRO_MODE2=0\r\n"
@@ -47,7 +48,7 @@ TEST_F(SettingsFileTest, NewSectionIsAppendedWithItsKeysInWriteOrder) {
 TEST_F(SettingsFileTest, SavingReplacesValuesInPlaceAndKeepsTheRest) {
     Put("[Config2]\n; hand notes\nFIRE_TIME = 10\nEXTRA=keep me\nK0=7\n\n[Other]\nx=1\n");
     state.profile = Sample();
-    SaveProfile(state, state.configPath, 2);
+    SaveProfile(state.profile, state.configPath, 2);
     const std::string text = Text();
     EXPECT_EQ(text.rfind("[Config2]\n; hand notes\nFIRE_TIME = 300\nEXTRA=keep me\nK0=3\n", 0), 0u)
         << text;
@@ -70,7 +71,7 @@ class LoadConversionTest : public SettingsFileTest, public testing::WithParamInt
 TEST_P(LoadConversionTest, StoresWhatTheFieldHolds) {
     const LoadCase& c = GetParam();
     Put(std::string("[Config1]\n") + c.lines);
-    LoadProfile(state, state.configPath, 1, false);
+    LoadProfile(state.profile, state.configPath, ProfileSection(1));
     for (const auto& e : ProfileEntries(state.profile)) {
         if (e.key == c.field) {
             EXPECT_EQ(e.value, c.expected);
@@ -96,15 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsFileTest, StageFlagSevenIsWrittenBackAsOne) {
     Put("[Config1]\nDPI_SET_EN0=7\n");
-    LoadProfile(state, state.configPath, 1, false);
-    SaveProfile(state, state.configPath, 1);
+    LoadProfile(state.profile, state.configPath, ProfileSection(1));
+    SaveProfile(state.profile, state.configPath, 1);
     EXPECT_EQ(Text().rfind("[Config1]\nDPI_SET_EN0=1\n", 0), 0u) << Text();
 }
 
 TEST_F(SettingsFileTest, MissingSectionLoadsAProfileOfZeros) {
     Put("[Init]\nCurConfig=1\n");
     state.profile = Sample();
-    LoadProfile(state, state.configPath, 0, false);
+    LoadProfile(state.profile, state.configPath, ProfileSection(0));
     EXPECT_EQ(Describe(state.profile), Describe(ProfileSettings{}));
 }
 
@@ -123,7 +124,7 @@ TEST_P(ResetSectionTest, ChoosesTheFactorySection) {
     Put(std::string("[Init]\nVER_SEL=") + c.verSel +
         "\n[CfgReset3]\nFIRE_TIME=3\n[CfgReset5]\nFIRE_TIME=5\n[CfgReset_EN5]\nFIRE_TIME=55\n");
     state.language = ReadLanguage(state.configPath);
-    LoadProfile(state, state.configPath, c.number, true);
+    LoadProfile(state.profile, state.configPath, FactorySection(c.number, state.language));
     EXPECT_EQ(state.profile.FIRE_TIME, c.fireTime) << "VER_SEL " << c.verSel << " profile " << c.number;
 }
 
@@ -164,15 +165,15 @@ TEST_F(SettingsFileTest, InitKeysRoundTrip) {
 TEST_F(SettingsFileTest, SingleKeySavesTouchOnlyTheirKey) {
     Put("[Config2]\nDPI_LEVEL=0\nUSB_SPEED=0\nFIRE_TIME=50\n");
     state.profile = Sample();
-    SaveDpiLevel(state, state.configPath, 2);
-    SaveUsbSpeed(state, state.configPath, 2);
+    SaveDpiLevel(state.profile, state.configPath, 2);
+    SaveUsbSpeed(state.profile, state.configPath, 2);
     EXPECT_EQ(Text(), "[Config2]\nDPI_LEVEL=2\nUSB_SPEED=1\nFIRE_TIME=50\n");
 }
 
 TEST_F(SettingsFileTest, RevertKeepsTheCurrentStageAndRestoresTheRest) {
     ProgramState applied;
     applied.profile = Sample(); // DPI_LEVEL 2
-    SaveProfile(applied, state.configPath, 6);
+    SaveProfile(applied.profile, state.configPath, 6);
     state.profileNumber = 4;
     state.profile = FactoryProfile1();
     state.profile.DPI_LEVEL = 3; // the mouse switched stages since the apply
@@ -184,7 +185,7 @@ TEST_F(SettingsFileTest, RevertKeepsTheCurrentStageAndRestoresTheRest) {
     EXPECT_EQ(Describe(state.profile), Describe(expected));
     EXPECT_EQ(state.profileNumber, 4);
     state.profile = ProfileSettings{};
-    LoadProfile(state, state.configPath, 6, false);
+    LoadProfile(state.profile, state.configPath, ProfileSection(6));
     EXPECT_EQ(state.profile.DPI_LEVEL, 3); // the applied copy took over the stage
 }
 
@@ -222,8 +223,8 @@ TEST_F(SettingsFileTest, FailedWritesChangeNothingAndAreLoggedOncePerFile) {
     Put(before);
     ASSERT_EQ(::chmod(state.configPath.c_str(), 0444), 0);
     state.profile = Sample();
-    SaveProfile(state, state.configPath, 1);
-    SaveDpiLevel(state, state.configPath, 1);
+    SaveProfile(state.profile, state.configPath, 1);
+    SaveDpiLevel(state.profile, state.configPath, 1);
     WriteProfileNumber(state.configPath, 2);
     EXPECT_EQ(Text(), before);
     struct stat st {};
@@ -233,7 +234,7 @@ TEST_F(SettingsFileTest, FailedWritesChangeNothingAndAreLoggedOncePerFile) {
     EXPECT_EQ(loggedAbout(state.configPath), 1);
 
     const std::string missing = dir.File("no/such/folder/config.ini");
-    SaveProfile(state, missing, 1);
+    SaveProfile(state.profile, missing, 1);
     WriteLanguage(missing, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
     EXPECT_EQ(Describe(state.profile), Describe(Sample()));
@@ -243,7 +244,7 @@ TEST_F(SettingsFileTest, FailedWritesChangeNothingAndAreLoggedOncePerFile) {
     const std::string wide = dir.File("wide.ini");
     const std::string wideBytes = WideText("[Init]\r\nVER_SEL=1\r\n", 2, true, true);
     WriteBytes(wide, wideBytes);
-    SaveProfile(state, wide, 1);
+    SaveProfile(state.profile, wide, 1);
     WriteLanguage(wide, 0);
     EXPECT_EQ(ReadBytes(wide), wideBytes);
     EXPECT_EQ(Describe(state.profile), Describe(Sample()));
@@ -262,7 +263,7 @@ TEST_F(SettingsFileTest, WritesKeepTheFilesPermissions) {
     Put("[Config1]\nK0=1\n");
     ASSERT_EQ(::chmod(state.configPath.c_str(), 0640), 0);
     state.profile = Sample();
-    SaveProfile(state, state.configPath, 1);
+    SaveProfile(state.profile, state.configPath, 1);
     struct stat st {};
     ASSERT_EQ(::stat(state.configPath.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -276,7 +277,8 @@ protected:
     ProfileSettings Load(int number, bool fromReset, int32_t language = 0) {
         ProgramState s;
         s.language = language;
-        LoadProfile(s, file, number, fromReset);
+        LoadProfile(s.profile, file,
+                    fromReset ? FactorySection(number, s.language) : ProfileSection(number));
         return s.profile;
     }
     const std::string file = std::string(VORNEL_DATA_DIR) + "/config.ini";

@@ -16,7 +16,7 @@
 #include "platform/NullPointerSettings.h"
 #include "pointer_grid_skin.h"
 #include "settings/ProfileSettings.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/CMenuDlg.h"
 #include "ui/CSubMenuDlg.h"
 #include "ui/Fonts.h"

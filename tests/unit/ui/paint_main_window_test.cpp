@@ -10,7 +10,7 @@
 #include "TempDir.h"
 #include "pointer_grid_skin.h"
 #include "settings/ProfileSettings.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/MainWindowPainter.h"
 #include "ui/SkinImages.h"

@@ -6,11 +6,11 @@
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
 #include "settings/ProfileSettings.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/MainWindowPainter.h"
 #include "ui/SkinImages.h"
-#include "ui/model/Layout.h"
+#include "skin/Layout.h"
 #include "ui/model/PointerModel.h"
 
 namespace {
@@ -37,7 +37,8 @@ TEST_P(ShippedSkinTest, EveryPageComposesInsideTheWindow) {
     state.profile = FactoryProfile1();
     RecordingPrompts prompts;
     bool ended = false;
-    ASSERT_TRUE(LoadSkinLayouts(state, {prompts, [&] { ended = true; }}));
+    ASSERT_TRUE(LoadSkinLayouts(state.skin, state.skinsDir, state.language,
+                                {prompts, [&] { ended = true; }}));
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages[0].text;
     const QImage mask = LoadSkinImage(SkinImagePath(state.skinsDir, SkinImage::MainMask));
     ASSERT_FALSE(mask.isNull());

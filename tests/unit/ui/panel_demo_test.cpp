@@ -10,12 +10,12 @@
 #include "QtTestApp.h"
 #include "TempDir.h"
 #include "device/Protocol.h"
-#include "device/ApplyProfile.h"
+#include "program/ApplyProfile.h"
 #include "device/DeviceDiscovery.h"
 #include "device/hid/SimulatedMouse.h"
 #include "platform/NullPointerSettings.h"
 #include "settings/ProfileSettings.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/DemoPanel.h"
 #include "ui/model/MousePanelText.h"
 
@@ -70,7 +70,7 @@ protected:
         state.profile = FactoryProfile1();
         state.skin.functionNames[6] = "DPI switch";
         state.skin.colorLayout[2].caption = "Steady";
-        ASSERT_TRUE(FindMouse(state, mouse));
+        ASSERT_TRUE(FindMouse(state.device, mouse));
     }
 
     QString Text(const char* name) const {
@@ -141,7 +141,7 @@ TEST(PanelLifetime, ReportsSentFromAnotherThreadAfterThePanelIsGoneAreDropped) {
     TestApp();
     SimulatedMouse mouse;
     ProgramState state;
-    ASSERT_TRUE(FindMouse(state, mouse));
+    ASSERT_TRUE(FindMouse(state.device, mouse));
     NullPointerSettings pointer;
     state.profile = FactoryProfile1();
     {

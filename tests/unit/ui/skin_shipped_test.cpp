@@ -10,10 +10,10 @@
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
 #include "TempDir.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/SkinImages.h"
-#include "ui/model/Layout.h"
+#include "skin/Layout.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::unique_ptr<Loaded> LoadShipped(int language) {
     l->state.skinsDir = kSkins;
     l->state.language = language;
     const LayoutReporter reporter{l->prompts, [p = l.get()] { ++p->exits; }};
-    EXPECT_TRUE(LoadSkinLayouts(l->state, reporter));
+    EXPECT_TRUE(LoadSkinLayouts(l->state.skin, l->state.skinsDir, l->state.language, reporter));
     return l;
 }
 

@@ -14,7 +14,7 @@
 #include "app/Startup.h"
 #include "platform/PointerSettings.h"
 #include "platform/ProgramLauncher.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 

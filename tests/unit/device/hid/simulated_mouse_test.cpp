@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "DeviceTestSupport.h"
-#include "device/ApplyProfile.h"
+#include "program/ApplyProfile.h"
 #include "device/FeatureReport.h"
 
 namespace {
@@ -120,8 +120,9 @@ TEST_F(SimulatedMouseTest, UnplugEndsHandlesAndNotifiesEveryCollection) {
     EXPECT_EQ(notices[0].first, HidNoticeKind::Removal);
     EXPECT_EQ(notices[9].first, HidNoticeKind::Arrival);
     // FindMouse registered for notices; the feature path is devicePath.
-    EXPECT_TRUE(std::any_of(notices.begin(), notices.begin() + 5,
-                            [&](const auto& n) { return IsMouseInterfacePath(state, n.second); }));
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.begin() + 5, [&](const auto& n) {
+        return IsMouseInterfacePath(state.device, n.second);
+    }));
 }
 
 TEST_F(SimulatedMouseTest, DecodedTextShowsTheAppliedProfile) {

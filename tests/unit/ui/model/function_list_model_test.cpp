@@ -9,7 +9,7 @@
 
 #include "pointer_grid_skin.h"
 #include "settings/ProfileSettings.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/model/FunctionListModel.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/NullPointerSettings.h"
 #include "settings/IniStore.h"
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 #include "ui/model/PointerModel.h"
 
 namespace {
@@ -56,9 +56,9 @@ protected:
         std::filesystem::copy_file(VORNEL_DATA_DIR "/config.ini", dir.File("config.ini"));
         SetProgramPaths(state, dir.path().string());
         state.profileNumber = ReadProfileNumber(state.configPath);
-        LoadProfile(state, state.configPath, state.profileNumber, false);
+        LoadProfile(state.profile, state.configPath, ProfileSection(state.profileNumber));
         FillGridSkin(state.skin, 300);
-        ASSERT_TRUE(FindMouse(state, mouse));
+        ASSERT_TRUE(FindMouse(state.device, mouse));
     }
 
     void Move(Pt p) { model.OnPointerMove(p.x, p.y); }
@@ -408,7 +408,7 @@ TEST_F(PointerTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
 
 TEST_F(PointerTest, EnteringTheColourPageTwiceQuicklyRunsOneLedPreview) {
     LedPreviewThread preview(
-        state, [this] { return state.page.CurrentPage() == Page::Color; }, {});
+        LedPreviewPartsOf(state), [this] { return state.page.CurrentPage() == Page::Color; }, {});
     struct StartsPreview : RecordingActions {
         LedPreviewThread* preview = nullptr;
         void StartLedPreview() override { preview->Start(); }

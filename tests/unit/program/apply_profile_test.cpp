@@ -2,7 +2,7 @@
 
 #include "DeviceTestSupport.h"
 #include "TempDir.h"
-#include "device/ApplyProfile.h"
+#include "program/ApplyProfile.h"
 #include "device/FeatureReport.h"
 #include "settings/IniStore.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/model/Layout.h"
+#include "skin/Layout.h"
 
 // One rectangle of a region kept without Qt: x, y, width, height.
 struct RegionRect {

@@ -6,8 +6,9 @@
 #include "DeviceTestSupport.h"
 #include "RecordingPrompts.h"
 #include "SettingsTestFiles.h"
-#include "device/ApplyProfile.h"
-#include "settings/ProfileFiles.h"
+#include "program/ActiveProfile.h"
+#include "program/ApplyProfile.h"
+#include "program/ProfileFiles.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ protected:
         MouseFixture::SetUp();
         SetProgramPaths(state, dir.path().string());
         state.profile = FactoryProfile1();
-        SaveProfile(state, state.configPath, 1);
+        SaveProfile(state.profile, state.configPath, 1);
         state.profile = Sample();
-        SaveProfile(state, state.configPath, 3);
+        SaveProfile(state.profile, state.configPath, 3);
         state.profileNumber = 3;
     }
     std::string Choose(const std::string& name) {
@@ -138,7 +139,7 @@ TEST_F(ProfileFilesTest, ImportThenApplySendsAndSavesIt) {
     EXPECT_EQ(mouse.Reports().size(), 13u);
     for (int number : {3, 6}) {
         ProgramState saved;
-        LoadProfile(saved, state.configPath, number, false);
+        LoadProfile(saved.profile, state.configPath, ProfileSection(number));
         EXPECT_EQ(Describe(saved.profile), Describe(imported)) << "Config" << number;
     }
 }

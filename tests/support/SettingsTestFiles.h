@@ -4,7 +4,7 @@
 
 #include "TempDir.h" // tests/support
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 inline void WriteBytes(const std::string& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;

@@ -1,12 +1,13 @@
-#include "ui/model/Layout.h"
+#include "skin/Layout.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <limits>
 
+#include "state/ApplicationName.h"
 #include "platform/Prompts.h"
 #include "settings/IniStore.h"
-#include "state/ProgramState.h"
+#include "skin/SkinState.h"
 
 namespace {
 
@@ -72,10 +73,10 @@ void LoadControlRect(ini::Snapshot& file, std::string_view section, int key, Con
 
 // Opens one layout file and fills the state from it with `fill`.
 template <typename Fill>
-bool LoadLayoutFile(const ProgramState& state, LayoutFile which, const LayoutReporter& reporter,
-                    Fill fill) {
+bool LoadLayoutFile(const std::string& skinsDir, int32_t language, LayoutFile which,
+                    const LayoutReporter& reporter, Fill fill) {
     std::optional<ini::Snapshot> file =
-        OpenLayout(LayoutFilePath(state.skinsDir, state.language, which), reporter);
+        OpenLayout(LayoutFilePath(skinsDir, language, which), reporter);
     if (!file)
         return false;
     fill(*file);
@@ -143,41 +144,47 @@ std::optional<LayoutFields> ReadLayoutValue(const std::string& file, std::string
     return ReadLayoutValue(*snapshot, section, key, reporter);
 }
 
-bool LoadMainLayout(ProgramState& state, const LayoutReporter& reporter) {
-    SkinState& skin = state.skin;
-    return LoadLayoutFile(state, LayoutFile::Main, reporter, [&](ini::Snapshot& file) {
+bool LoadMainLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
+                    const LayoutReporter& reporter) {
+    return LoadLayoutFile(skinsDir, language, LayoutFile::Main, reporter, [&](ini::Snapshot& file) {
         LoadPositions(file, skin.mainLayout, reporter);
         for (int k = kFirstFunctionNameKey; k <= kLastFunctionNameKey; ++k)
             skin.functionNames[k] = std::move(ReadLayoutValue(file, kFunctionNames, k, reporter)[0]);
     });
 }
 
-bool LoadColorLayout(ProgramState& state, const LayoutReporter& reporter) {
-    return LoadLayoutFile(state, LayoutFile::Color, reporter, [&](ini::Snapshot& file) {
-        LoadPositions(file, state.skin.colorLayout, reporter);
-    });
+bool LoadColorLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
+                    const LayoutReporter& reporter) {
+    return LoadLayoutFile(
+        skinsDir, language, LayoutFile::Color, reporter,
+        [&](ini::Snapshot& file) { LoadPositions(file, skin.colorLayout, reporter); });
 }
 
-bool LoadAdvancedLayout(ProgramState& state, const LayoutReporter& reporter) {
-    SkinState& skin = state.skin;
-    return LoadLayoutFile(state, LayoutFile::Advanced, reporter, [&](ini::Snapshot& file) {
-        LoadPositions(file, skin.advancedLayout, reporter);
-        LoadControlRect(file, kEdit, 3, skin.repeatFieldRect, reporter);
-        LoadControlRect(file, kEdit, 4, skin.nameFieldRect, reporter);
-        LoadControlRect(file, kMacroDisplay, 1, skin.macroListRect, reporter);
-        LoadControlRect(file, kMacroDisplay, 2, skin.eventListRect, reporter);
-    });
+bool LoadAdvancedLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
+                    const LayoutReporter& reporter) {
+    return LoadLayoutFile(skinsDir, language, LayoutFile::Advanced, reporter,
+                          [&](ini::Snapshot& file) {
+                              LoadPositions(file, skin.advancedLayout, reporter);
+                              LoadControlRect(file, kEdit, 3, skin.repeatFieldRect, reporter);
+                              LoadControlRect(file, kEdit, 4, skin.nameFieldRect, reporter);
+                              LoadControlRect(file, kMacroDisplay, 1, skin.macroListRect, reporter);
+                              LoadControlRect(file, kMacroDisplay, 2, skin.eventListRect, reporter);
+                          });
 }
 
-bool LoadWarningLayout(ProgramState& state, const LayoutReporter& reporter) {
-    return LoadLayoutFile(state, LayoutFile::Warning, reporter, [&](ini::Snapshot& file) {
-        LoadPositions(file, state.skin.warningLayout, reporter);
-    });
+bool LoadWarningLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
+                    const LayoutReporter& reporter) {
+    return LoadLayoutFile(
+        skinsDir, language, LayoutFile::Warning, reporter,
+        [&](ini::Snapshot& file) { LoadPositions(file, skin.warningLayout, reporter); });
 }
 
-bool LoadSkinLayouts(ProgramState& state, const LayoutReporter& reporter) {
-    return LoadMainLayout(state, reporter) && LoadColorLayout(state, reporter) &&
-           LoadAdvancedLayout(state, reporter) && LoadWarningLayout(state, reporter);
+bool LoadSkinLayouts(SkinState& skin, const std::string& skinsDir, int32_t language,
+                     const LayoutReporter& reporter) {
+    return LoadMainLayout(skin, skinsDir, language, reporter) &&
+           LoadColorLayout(skin, skinsDir, language, reporter) &&
+           LoadAdvancedLayout(skin, skinsDir, language, reporter) &&
+           LoadWarningLayout(skin, skinsDir, language, reporter);
 }
 
 const std::string& FunctionNameAt(const FunctionNames& names, int64_t code) {

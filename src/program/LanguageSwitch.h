@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/model/Layout.h"
+#include "skin/Layout.h"
 
 struct ProgramState;
 

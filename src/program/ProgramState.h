@@ -3,14 +3,16 @@
 #include <string>
 
 #include "device/DeviceState.h"
+#include "device/LedPreview.h"
+#include "device/MacroPlayback.h"
 #include "device/PlaybackState.h"
 #include "macro/MacroEditorState.h"
 #include "macro/MacroTables.h"
 #include "settings/ProfileSettings.h"
 #include "state/Relaxed.h"
-#include "ui/model/FunctionListState.h"
-#include "ui/model/PageState.h"
-#include "ui/model/SkinState.h"
+#include "program/FunctionListState.h"
+#include "program/PageState.h"
+#include "skin/SkinState.h"
 
 // The one record of the program's state. The application owns a single
 // instance and passes it by reference; tests build their own.
@@ -24,7 +26,6 @@ struct ProgramState {
 
     Relaxed<int32_t> profileNumber{0}; // CurConfig
     Relaxed<int32_t> language{0};      // 0 Chinese, 1 English (low 8 bits of VER_SEL)
-    Relaxed<bool> devicePresent{false};
 
     ProfileSettings profile; // the active profile
     DeviceState device;      // handles, report buffer, request flags, derived apply state
@@ -43,6 +44,6 @@ void SetProgramPaths(ProgramState& state, const std::string& programDir,
 void SetProgramPaths(ProgramState& state, const std::string& programDir);
 std::string MacroLibraryPathFor(const std::string& userDir, int language);
 
-// The executable's file name without its extension: the caption of the
-// program's message boxes.
-std::string ApplicationName();
+// The parts of the record the worker threads are given.
+PlaybackParts PlaybackPartsOf(ProgramState& state);
+LedPreviewParts LedPreviewPartsOf(ProgramState& state);

@@ -8,8 +8,8 @@
 #include "Fifo.h"
 #include "RecordingPrompts.h"
 #include "TempDir.h"
-#include "state/ProgramState.h"
-#include "ui/model/Layout.h"
+#include "program/ProgramState.h"
+#include "skin/Layout.h"
 #include "ui/model/PaintPlan.h"
 
 namespace {
@@ -119,7 +119,7 @@ protected:
 
 TEST_F(LayoutFiles, PositionValueGivesAreaAndCaption) {
     WriteAll(false, "5=10,20,30,40,50,Caption text,ignored\n");
-    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
+    ASSERT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
     const LayoutEntry& e = state.skin.mainLayout[5];
     EXPECT_EQ(e, (LayoutEntry{20, 30, 40, 50, "Caption text"}));
     EXPECT_EQ(state.skin.mainLayout[0], (LayoutEntry{1, 2, 3, 4, "保存"}));
@@ -129,7 +129,7 @@ TEST_F(LayoutFiles, PositionValueGivesAreaAndCaption) {
 
 TEST_F(LayoutFiles, SevenCommasWarnOnceAndKeepTheFirstFields) {
     WriteAll(false, "7=a,1,2,3,4,Cap,x,y\n");
-    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
+    ASSERT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "加载ini错误！");
     EXPECT_EQ(state.skin.mainLayout[7], (LayoutEntry{1, 2, 3, 4, "Cap"}));
@@ -138,14 +138,14 @@ TEST_F(LayoutFiles, SevenCommasWarnOnceAndKeepTheFirstFields) {
 
 TEST_F(LayoutFiles, MalformedValueWarnsEveryTimeItIsRead) {
     WriteAll(false, "7=a,1,2,3,4,Cap,x,y\n");
-    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
-    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
+    ASSERT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
+    ASSERT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
     EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
 TEST_F(LayoutFiles, FunctionNamesKeepTheTextBeforeTheFirstCommaAndNeverIndexZero) {
     WriteAll(false, "[FUN_STRING]\n0=Zero\n1=Left,click\n54=Last\n");
-    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
+    ASSERT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
     const FunctionNames& names = state.skin.functionNames;
     EXPECT_EQ(names[0], "");
     EXPECT_EQ(names[1], "Left");
@@ -158,7 +158,7 @@ TEST_F(LayoutFiles, ControlRectanglesComeFromEditAndMacroDisplay) {
     Write("INI_CN/skin_advance.ini", "[EDIT]\n3=r,1,2,3,4,,\n4=name,100,200,150,20,,\n"
                                      "[MACRODISPLAY]\n1=list,5,6,7,8,,\n2=events,-5,-6,10,10,,\n"
                                      "0=unused,9,9,9,9,,\n");
-    ASSERT_TRUE(LoadAdvancedLayout(state, Reporter()));
+    ASSERT_TRUE(LoadAdvancedLayout(state.skin, state.skinsDir, state.language, Reporter()));
     EXPECT_EQ(state.skin.nameFieldRect, (ControlRect{100, 200, 250, 220}));
     EXPECT_EQ(state.skin.repeatFieldRect, (ControlRect{1, 2, 4, 6}));
     EXPECT_EQ(state.skin.macroListRect, (ControlRect{5, 6, 12, 14}));
@@ -168,7 +168,7 @@ TEST_F(LayoutFiles, ControlRectanglesComeFromEditAndMacroDisplay) {
 TEST_F(LayoutFiles, HugeRectangleSaturatesInsteadOfWrapping) {
     WriteAll(false);
     Write("INI_CN/skin_advance.ini", "[EDIT]\n4=name,2147483000,-2147483000,9000,-9000,,\n");
-    ASSERT_TRUE(LoadAdvancedLayout(state, Reporter()));
+    ASSERT_TRUE(LoadAdvancedLayout(state.skin, state.skinsDir, state.language, Reporter()));
     EXPECT_EQ(state.skin.nameFieldRect, (ControlRect{2147483000, -2147483000, INT32_MAX, INT32_MIN}));
 }
 
@@ -177,16 +177,16 @@ TEST_F(LayoutFiles, AnyLanguageButZeroReadsTheEnglishFiles) {
     WriteAll(true);
     for (int language : {0, 1, 2}) {
         state.language = language;
-        ASSERT_TRUE(LoadSkinLayouts(state, Reporter()));
+        ASSERT_TRUE(LoadSkinLayouts(state.skin, state.skinsDir, state.language, Reporter()));
         EXPECT_EQ(state.skin.mainLayout[0].caption, language != 0 ? "Save" : "保存") << language;
     }
 }
 
 TEST_F(LayoutFiles, ReloadOverwritesEveryKeyAndAbsentKeysBecomeEmpty) {
     WriteAll(false, "9=tab,1,1,1,1,Old,0\n");
-    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
+    ASSERT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
     WriteAll(false);
-    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
+    ASSERT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
     EXPECT_EQ(state.skin.mainLayout[9], LayoutEntry{});
 }
 
@@ -194,7 +194,7 @@ TEST_F(LayoutFiles, MissingFileShowsOneMessageEndsTheProgramAndReadsNoMore) {
     WriteAll(true);
     std::filesystem::remove(dir.path() / "skins/INI_EN/skin_color_en.ini");
     state.language = 1;
-    EXPECT_FALSE(LoadSkinLayouts(state, Reporter()));
+    EXPECT_FALSE(LoadSkinLayouts(state.skin, state.skinsDir, state.language, Reporter()));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "找不到配置文件");
     EXPECT_EQ(exits, 1);
@@ -207,8 +207,8 @@ TEST_F(LayoutFiles, MissingFileShowsOneMessageEndsTheProgramAndReadsNoMore) {
 TEST_F(LayoutFiles, MissingWarningLayoutEndsTheProgram) {
     WriteAll(false);
     std::filesystem::remove(dir.path() / "skins/INI_CN/LBWarning.ini");
-    EXPECT_TRUE(LoadMainLayout(state, Reporter()));
-    EXPECT_FALSE(LoadWarningLayout(state, Reporter()));
+    EXPECT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
+    EXPECT_FALSE(LoadWarningLayout(state.skin, state.skinsDir, state.language, Reporter()));
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(prompts.messages.size(), 1u);
 }
@@ -218,7 +218,7 @@ TEST_F(LayoutFiles, OnlyTheFirst259CharactersOfAValueCount) {
     // 249 more reach the limit, and the spare field after them is cut off.
     const std::string caption(249, 'c');
     WriteAll(false, "3=x,1,1,1,1," + caption + "TAIL,0\n");
-    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
+    ASSERT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
     EXPECT_EQ(state.skin.mainLayout[3].caption, caption);
 }
 
@@ -231,7 +231,8 @@ TEST_F(LayoutFiles, AFifoCountsAsMissingAndIsNotWaitedOn) {
     Fifo fifo(path.string());
     ASSERT_TRUE(fifo.made());
     bool loaded = true;
-    EXPECT_TRUE(fifo.Finishes([&] { loaded = LoadSkinLayouts(state, Reporter()); }));
+    EXPECT_TRUE(fifo.Finishes(
+        [&] { loaded = LoadSkinLayouts(state.skin, state.skinsDir, state.language, Reporter()); }));
     EXPECT_FALSE(loaded);
     EXPECT_EQ(exits, 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -255,7 +256,7 @@ class HandEditedDpiCellTest : public LayoutFiles, public ::testing::WithParamInt
 TEST_P(HandEditedDpiCellTest, FillsItsBarWithoutWrappingAround) {
     const DpiCellCase& c = GetParam();
     WriteAll(false, std::string("66=") + c.value + "\n");
-    ASSERT_TRUE(LoadMainLayout(state, Reporter()));
+    ASSERT_TRUE(LoadMainLayout(state.skin, state.skinsDir, state.language, Reporter()));
     state.profile.DPI_SET[0] = 0; // stage 0 fills its first cell only
     const PaintPlan plan = PlanMainWindow(state);
     const auto bar = std::find_if(plan.ops.begin(), plan.ops.end(), [](const PaintOp& op) {

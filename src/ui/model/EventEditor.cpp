@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "macro/EventLines.h"
-#include "macro/MacroPage.h"
+#include "ui/model/MacroPage.h"
 #include "macro/MacroTables.h"
 #include "settings/IniStore.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 

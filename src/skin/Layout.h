@@ -7,7 +7,7 @@
 #include <string_view>
 
 class Prompts;
-struct ProgramState;
+struct SkinState;
 
 // One numbered area of a skinned window: the pixels x <= px < x + width,
 // y <= py < y + height, and the caption drawn in it. Numbers come straight
@@ -90,16 +90,22 @@ LayoutFields SplitLayoutValue(std::string_view value);
 std::optional<LayoutFields> ReadLayoutValue(const std::string& file, std::string_view section,
                                             int key, const LayoutReporter& reporter);
 
-// The loaders fill the tables of state.skin for state.language, each from one
-// read of its file, key by key, overwriting what was there. Each returns false when a layout file was
+// The loaders fill the tables of `skin` from the layout files of `language`
+// in `skinsDir`, each from one read of its file, key by key, overwriting what
+// was there. Each returns false when a layout file was
 // missing: the message has been shown, exitDriver called, and nothing more
 // was read.
-bool LoadMainLayout(ProgramState& state, const LayoutReporter& reporter);
-bool LoadColorLayout(ProgramState& state, const LayoutReporter& reporter);
-bool LoadAdvancedLayout(ProgramState& state, const LayoutReporter& reporter);
-bool LoadWarningLayout(ProgramState& state, const LayoutReporter& reporter);
+bool LoadMainLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
+                    const LayoutReporter& reporter);
+bool LoadColorLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
+                     const LayoutReporter& reporter);
+bool LoadAdvancedLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
+                        const LayoutReporter& reporter);
+bool LoadWarningLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
+                       const LayoutReporter& reporter);
 // All four in this order; stops at the first missing file.
-bool LoadSkinLayouts(ProgramState& state, const LayoutReporter& reporter);
+bool LoadSkinLayouts(SkinState& skin, const std::string& skinsDir, int32_t language,
+                     const LayoutReporter& reporter);
 
 // Safe reads for painting and the lists: an index outside the table gives an
 // empty entry or name instead of reading past the end.

@@ -7,7 +7,8 @@
 #include "SettingsTestFiles.h"
 #include "ShippedData.h"
 #include "macro/MacroLibrary.h"
-#include "settings/LanguageSwitch.h"
+#include "program/MacroFiles.h"
+#include "program/LanguageSwitch.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
         SetProgramPaths(state, dir.path().string());
         state.language = ReadLanguage(state.configPath);
         ASSERT_EQ(state.language, 1);
-        ASSERT_TRUE(LoadSkinLayouts(state, reporter));
+        ASSERT_TRUE(LoadSkinLayouts(state.skin, state.skinsDir, state.language, reporter));
         LoadUserMacroLibrary(state, prompts);
     }
     bool Switch(int language) { return SwitchLanguage(state, language, reporter); }
@@ -30,7 +31,7 @@ protected:
         auto s = std::make_unique<ProgramState>();
         SetProgramPaths(*s, dir.path().string());
         s->language = language;
-        EXPECT_TRUE(LoadSkinLayouts(*s, reporter));
+        EXPECT_TRUE(LoadSkinLayouts(s->skin, s->skinsDir, s->language, reporter));
         LoadUserMacroLibrary(*s, prompts);
         return s;
     }

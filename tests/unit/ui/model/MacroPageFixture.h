@@ -7,8 +7,8 @@
 
 #include "TempDir.h"
 #include "macro/LineList.h"
-#include "macro/MacroPage.h"
-#include "state/ProgramState.h"
+#include "ui/model/MacroPage.h"
+#include "program/ProgramState.h"
 
 // The macro page model over controls kept in memory, with hooks that record
 // what the page asked for: repaints, messages, the keyboard capture.

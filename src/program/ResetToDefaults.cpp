@@ -1,9 +1,9 @@
-#include "settings/ResetToDefaults.h"
+#include "program/ResetToDefaults.h"
 
-#include "device/ApplyProfile.h"
+#include "program/ApplyProfile.h"
 #include "macro/MacroLibrary.h"
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 std::string DefaultMacroLibraryPath(const std::string& skinsDir, int language) {
     return skinsDir + (language != 0 ? "/INI_EN/defMacro.dat" : "/INI_CN/defMacro.dat");
@@ -12,12 +12,12 @@ std::string DefaultMacroLibraryPath(const std::string& skinsDir, int language) {
 void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& pointer,
                      Prompts& prompts, const std::function<void()>& rebuildMacroListIfShown) {
     state.profile = FactoryProfile1(state.profile.MACRO_MODE2);
-    SaveProfile(state, state.configPath, 1);
+    SaveProfile(state.profile, state.configPath, 1);
     for (int n = 5; n >= 2; --n) {
-        LoadProfile(state, state.configPath, n, true);
-        SaveProfile(state, state.configPath, n);
+        LoadProfile(state.profile, state.configPath, FactorySection(n, state.language));
+        SaveProfile(state.profile, state.configPath, n);
     }
-    LoadProfile(state, state.configPath, state.profileNumber, false);
+    LoadProfile(state.profile, state.configPath, ProfileSection(state.profileNumber));
 
     LoadMacroLibrary(state.macros, DefaultMacroLibraryPath(state.skinsDir, state.language), prompts);
     if (rebuildMacroListIfShown)

@@ -1,4 +1,4 @@
-#include "device/ApplyProfile.h"
+#include "program/ApplyProfile.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "device/hid/HidServices.h"
 #include "platform/PointerSettings.h"
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void ApplyProfile(ProgramState& state, HidServices& hid, PointerSettings& pointe
     const int32_t number = state.profileNumber;
 
     WriteProfileNumber(state.configPath, number);
-    SaveProfile(state, state.configPath, kAppliedCopy);
+    SaveProfile(state.profile, state.configPath, kAppliedCopy);
 
     for (int i = 0; i < kButtonSlots; ++i) {
         const int32_t f = p.K[i];
@@ -59,5 +59,5 @@ void ApplyProfile(ProgramState& state, HidServices& hid, PointerSettings& pointe
 
     SendCommand(state.device, hid, FireTimeCommand(p.FIRE_TIME));
 
-    SaveProfile(state, state.configPath, number);
+    SaveProfile(state.profile, state.configPath, number);
 }

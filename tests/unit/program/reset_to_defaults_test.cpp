@@ -7,9 +7,10 @@
 #include "DeviceTestSupport.h"
 #include "RecordingPrompts.h"
 #include "SettingsTestFiles.h"
-#include "device/ApplyProfile.h"
+#include "program/ApplyProfile.h"
 #include "macro/MacroLibrary.h"
-#include "settings/ResetToDefaults.h"
+#include "program/MacroFiles.h"
+#include "program/ResetToDefaults.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
     }
     ProfileSettings Section(int number) const {
         ProgramState s;
-        LoadProfile(s, state.configPath, number, false);
+        LoadProfile(s.profile, state.configPath, ProfileSection(number));
         return s.profile;
     }
     static std::vector<std::vector<uint8_t>> Bytes(const std::vector<SimulatedReport>& reports) {
@@ -90,7 +91,7 @@ protected:
         SimulatedMouse other;
         ProgramState s;
         s.profile = profile;
-        EXPECT_TRUE(FindMouse(s, other));
+        EXPECT_TRUE(FindMouse(s.device, other));
         TempDir scratch;
         SetProgramPaths(s, scratch.path().string());
         RecordingPointer p;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/model/PageState.h"
+#include "program/PageState.h"
 
 // A point on the screen, in pixels.
 struct ScreenPoint {

@@ -1,4 +1,4 @@
-#include "macro/MacroPage.h"
+#include "ui/model/MacroPage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include "macro/MacroTables.h"
 #include "settings/IniStore.h"
 #include "state/Log.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 

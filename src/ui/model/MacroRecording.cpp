@@ -5,9 +5,9 @@
 #include "macro/EventLines.h"
 #include "macro/KeyNames.h"
 #include "macro/KeyboardKeys.h"
-#include "macro/MacroPage.h"
+#include "ui/model/MacroPage.h"
 #include "macro/MacroTables.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace {
 

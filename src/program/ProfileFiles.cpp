@@ -1,7 +1,7 @@
-#include "settings/ProfileFiles.h"
+#include "program/ProfileFiles.h"
 
 #include "settings/SettingsFile.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 FileDialogOptions ProfileFileDialog(const ProgramState& state, bool saving) {
     // The user's own folder: installed system-wide, the program's data
@@ -15,7 +15,7 @@ bool ExportProfile(const ProgramState& state, Prompts& prompts) {
     const std::optional<std::string> file = prompts.ChooseFileToSave(ProfileFileDialog(state, true));
     if (!file)
         return false;
-    SaveProfile(state, *file, kTransferProfileNumber);
+    SaveProfile(state.profile, *file, kTransferProfileNumber);
     return true;
 }
 
@@ -23,6 +23,6 @@ bool ImportProfile(ProgramState& state, Prompts& prompts) {
     const std::optional<std::string> file = prompts.ChooseFileToOpen(ProfileFileDialog(state, false));
     if (!file)
         return false;
-    LoadProfile(state, *file, kTransferProfileNumber, false);
+    LoadProfile(state.profile, *file, ProfileSection(kTransferProfileNumber));
     return true;
 }

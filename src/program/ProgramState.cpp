@@ -1,6 +1,5 @@
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
-#include <filesystem>
 
 void SetProgramPaths(ProgramState& state, const std::string& programDir,
                      const std::string& userDir) {
@@ -14,12 +13,15 @@ void SetProgramPaths(ProgramState& state, const std::string& programDir) {
     SetProgramPaths(state, programDir, programDir);
 }
 
-std::string ApplicationName() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("vornel") : exe.stem().string();
-}
-
 std::string MacroLibraryPathFor(const std::string& userDir, int language) {
     return userDir + (language != 0 ? "/Macro_EN.dat" : "/Macro_CN.dat");
+}
+
+PlaybackParts PlaybackPartsOf(ProgramState& state) {
+    return {state.device, state.profile, state.macros, state.playback, state.configPath,
+            state.profileNumber};
+}
+
+LedPreviewParts LedPreviewPartsOf(ProgramState& state) {
+    return {state.playback, state.device, state.profile};
 }

@@ -16,25 +16,16 @@
 #include "device/hid/HidServices.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/DisplaySession.h"
-#include "platform/NullPointerSettings.h"
 #include "platform/WaylandKeyboardCapture.h"
 #include "platform/WaylandShortcutsInhibitor.h"
 #include "platform/X11KeyboardCapture.h"
-#include "platform/X11PointerSettings.h"
+#include "platform/PointerSettingsChoice.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
 #include "settings/UserFiles.h"
 #include "ui/LanguageMenus.h"
 
 namespace {
-
-// The desktop's pointer settings where the program can reach them.
-std::unique_ptr<PointerSettings> PointerSettingsFor(const DisplaySession& session) {
-    if (session.windowSystem == WindowSystem::X11)
-        return std::make_unique<X11PointerSettings>();
-    // On Wayland the X server's pointer is only XWayland's own.
-    return std::make_unique<NullPointerSettings>();
-}
 
 // The keyboard for recordings: the X11 grab, or on Wayland the keys sent to
 // the program's window.
@@ -51,7 +42,7 @@ AppServices WithSystemServices(AppServices services, const std::string& configPa
     if (!services.hid)
         services.hid = std::make_unique<NullHidServices>();
     if (!services.pointer)
-        services.pointer = PointerSettingsFor(session);
+        services.pointer = CreatePointerSettings();
     if (!services.prompts)
         services.prompts = std::make_unique<QtPrompts>();
     if (!services.launcher)

@@ -12,11 +12,13 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "state/Messages.h"
 #include "state/ApplicationName.h"
 #include "device/LedPreview.h"
 #include "macro/MacroLibrary.h"
 #include "platform/DisplaySession.h"
 #include "platform/KeyboardCapture.h"
+#include "platform/PointerSettings.h"
 #include "platform/Prompts.h"
 #include "program/LanguageSwitch.h"
 #include "program/ProfileFiles.h"
@@ -61,6 +63,8 @@ void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices& hid, PointerSettings
     pointer_ = &pointer;
     fonts_ = &fonts;
     state.page.vendorSiteAddress = ReadVendorSiteAddress(state.configPath);
+    state.page.desktopKeepsPointerSpeed = pointer.DesktopKeepsPointerSpeed();
+    state.page.desktopKeepsWheelLines = pointer.DesktopKeepsWheelLines();
     model_ = std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
     lists_ = std::make_unique<FunctionLists>(*this, state, fonts);
     MacroPageHooks hooks;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 
+#include "state/Messages.h"
 #include "state/ApplicationName.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/TrayIcon.h"
@@ -16,6 +17,7 @@
 #include "macro/MacroLibrary.h"
 #include "program/MacroFiles.h"
 #include "platform/PointerSettings.h"
+#include "platform/PointerSpeedScale.h"
 #include "platform/Prompts.h"
 #include "settings/SettingsFile.h"
 #include "state/Log.h"
@@ -26,8 +28,6 @@
 #include "skin/Layout.h"
 
 namespace {
-
-constexpr int kNeutralPointerSpeed = 10;
 
 // --- Start-up steps, in the order they run -------------------------------
 
@@ -149,7 +149,7 @@ void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
     ctx.toldUdevRuleMissing = true;
     LogWarning(LogTopic::Device, "the mouse is present but may not be opened; install the udev rule: " +
                                      std::string(kUdevRuleInstallCommand));
-    ctx.prompts.ShowMessage(ApplicationName(), UdevRuleMissingMessage(ctx.state.language));
+    ctx.prompts.ShowMessage(ApplicationName(), UdevRuleMissingMessage(ctx.state.language, kUdevRuleInstallCommand));
 }
 
 void StepApplyProfile(AppContext& ctx) {
@@ -173,27 +173,15 @@ void SendExitNotice(AppContext& ctx) {
     ::SendExitNotice(ctx.state.device, ctx.hid);
 }
 
-void ResetPointerSpeed(AppContext& ctx) {
+// The pointer speed goes back to neutral; wheel lines, which have no neutral
+// value, go back to the desktop's own where the program changed them.
+void ResetPointerSettings(AppContext& ctx) {
     if (ctx.pointer.PointerSpeed().has_value())
         ctx.pointer.SetPointerSpeed(kNeutralPointerSpeed);
+    ctx.pointer.RestoreWheelLines();
 }
 
 } // namespace
-
-std::string PlugInMessage(int language) {
-    return language != 0 ? "Please plug-in【Vornel】USB Mouse" : "请插入【Vornel】USB鼠标";
-}
-
-std::string UdevRuleMissingMessage(int language) {
-    const std::string command(kUdevRuleInstallCommand);
-    if (language != 0)
-        return "Vornel cannot open the mouse: the udev rule that gives you access to it is not "
-               "installed.\n\nInstall it once with this command, then plug the mouse in again:\n\n" +
-               command;
-    return "Vornel 无法打开鼠标：没有安装允许访问鼠标的 udev 规则。\n\n"
-           "请运行下面的命令安装一次，然后重新插入鼠标：\n\n" +
-           command;
-}
 
 bool InitMainWindow(AppContext& ctx) {
     StepClearRequests(ctx);
@@ -237,7 +225,7 @@ void ExitDriver(AppContext& ctx) {
         ctx.window->StopRecording();
     RemoveTrayIcon(ctx);
     SendExitNotice(ctx);
-    ResetPointerSpeed(ctx);
+    ResetPointerSettings(ctx);
     ctx.ended = true;
     // Ends the event loop when it runs; during start-up the caller sees `ended`.
     QCoreApplication::exit(0);

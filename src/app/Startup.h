@@ -52,8 +52,3 @@ void FinishStartup(AppContext& ctx);
 // pointer speed, then the event loop ends.
 void ExitDriver(AppContext& ctx);
 
-// The plug-in message in the given language.
-std::string PlugInMessage(int language);
-// What the user is told when the mouse is there but its nodes may not be
-// opened: the udev rule is missing, and the command that installs it.
-std::string UdevRuleMissingMessage(int language);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "state/Messages.h"
+#include "state/Utf.h"
 #include "state/ApplicationName.h"
 #include "macro/EventLines.h"
 #include "macro/KeyNames.h"
@@ -17,7 +19,6 @@ namespace {
 constexpr std::string_view kCountKey = "macroNum";
 // "macroNum" is read through a three-character buffer: two characters count.
 constexpr std::size_t kCountLimit = 2;
-constexpr const char* kMissingFileText = "找不到配置文件";
 
 struct Field {
     uint16_t offset; // position of the byte in the record
@@ -57,7 +58,7 @@ constexpr std::array<Field, kMacroFields> kFields = BuildFields();
 std::vector<MacroRecord> ReadLibrary(const std::string& path, int limit, Prompts& prompts) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        prompts.ShowMessage(ApplicationName(), kMissingFileText);
+        prompts.ShowMessage(ApplicationName(), std::string(kFileMissingMessage));
         return {};
     }
     ini::Snapshot file = ini::Snapshot::Load(path);
@@ -97,7 +98,7 @@ int32_t FieldNumber(std::u16string_view field) {
 MacroRecord DecodeMacroValue(std::string_view value) {
     // Windows reads the value as UTF-16, three code units a field: a character
     // outside ASCII takes the place of one digit and later fields stay put.
-    const std::u16string units = Utf16Units(value);
+    const std::u16string units = Utf16FromUtf8(value);
     const std::u16string_view text = units;
     MacroBytes bytes{};
     for (int f = 0; f < kMacroFields; ++f) {

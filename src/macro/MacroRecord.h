@@ -69,8 +69,6 @@ MacroRecord FromBytes(const MacroBytes& b);
 std::u16string MacroNameUnits(const MacroRecord& r);
 // The name as UTF-8; units that are not valid UTF-16 show as U+FFFD.
 std::string MacroNameUtf8(const MacroRecord& r);
-// UTF-8 text as UTF-16 code units; invalid UTF-8 bytes become U+FFFD, one each.
-std::u16string Utf16Units(std::string_view utf8);
 // Stores a UTF-8 name: at most 19 code units (a character is never cut in
 // half), a terminating zero, the rest of the field zero. Invalid UTF-8 bytes
 // become U+FFFD.

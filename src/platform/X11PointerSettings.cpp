@@ -10,10 +10,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/PointerSpeedScale.h"
+
 namespace {
-constexpr int kMinSpeed = 1;
-constexpr int kMaxSpeed = 20;
-constexpr int kNeutral = 10;
 constexpr int kCoreDenominator = 10;
 } // namespace
 
@@ -79,23 +78,15 @@ X11PointerSettings::~X11PointerSettings() {
         XCloseDisplay(impl_->display);
 }
 
-double X11PointerSettings::LibinputAccelForSpeed(int speed) {
-    return (std::clamp(speed, kMinSpeed, kMaxSpeed) - kNeutral) / 10.0;
-}
-
-int X11PointerSettings::SpeedForLibinputAccel(double accel) {
-    return std::clamp(static_cast<int>(std::lround(accel * 10.0)) + kNeutral, kMinSpeed, kMaxSpeed);
-}
-
 int X11PointerSettings::CoreNumeratorForSpeed(int speed) {
-    return std::clamp(speed, kMinSpeed, kMaxSpeed);
+    return std::clamp(speed, kMinPointerSpeed, kMaxPointerSpeed);
 }
 
 int X11PointerSettings::SpeedForCoreAcceleration(int numerator, int denominator) {
     if (denominator <= 0 || numerator <= 0)
-        return kNeutral;
+        return kNeutralPointerSpeed;
     const long speed = std::lround(10.0 * numerator / denominator);
-    return static_cast<int>(std::clamp<long>(speed, kMinSpeed, kMaxSpeed));
+    return static_cast<int>(std::clamp<long>(speed, kMinPointerSpeed, kMaxPointerSpeed));
 }
 
 std::optional<int> X11PointerSettings::PointerSpeed() {
@@ -104,7 +95,7 @@ std::optional<int> X11PointerSettings::PointerSpeed() {
         return std::nullopt;
     for (int device : impl_->LibinputPointers())
         if (auto accel = impl_->ReadAccel(device))
-            return SpeedForLibinputAccel(*accel);
+            return PointerSpeedForAccel(*accel);
     int numerator = 0, denominator = 0, threshold = 0;
     XGetPointerControl(impl_->display, &numerator, &denominator, &threshold);
     return SpeedForCoreAcceleration(numerator, denominator);
@@ -117,7 +108,7 @@ void X11PointerSettings::SetPointerSpeed(int speed) {
     const auto devices = impl_->LibinputPointers();
     if (!devices.empty()) {
         // XInput 2 properties travel as packed 32-bit items.
-        float accel = static_cast<float>(LibinputAccelForSpeed(speed));
+        float accel = static_cast<float>(AccelForPointerSpeed(speed));
         for (int device : devices)
             XIChangeProperty(impl_->display, device, impl_->accelSpeed, impl_->floatType, 32,
                              PropModeReplace, reinterpret_cast<unsigned char*>(&accel), 1);

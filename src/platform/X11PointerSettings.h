@@ -6,9 +6,10 @@
 // Pointer speed on an X11 desktop. Where pointer devices carry libinput's
 // "libinput Accel Speed" property (-1..1), that is the speed; otherwise the
 // core pointer's acceleration is. Speed 1..20 maps linearly with 10 neutral:
-// libinput (speed - 10) / 10, core acceleration speed/10 (1/10 to 20/10).
-// X11 keeps no desktop-wide wheel scroll lines, so they cannot be read and
-// are left alone. Without a display nothing can be read.
+// libinput as PointerSpeedScale.h says, core acceleration speed/10 (1/10 to
+// 20/10). X11 keeps no desktop-wide wheel scroll lines, so they cannot be read
+// and are left alone: the desktop's own setting applies. Without a display
+// nothing can be read.
 class X11PointerSettings final : public PointerSettings {
 public:
     X11PointerSettings();
@@ -18,9 +19,8 @@ public:
     void SetPointerSpeed(int speed) override;
     std::optional<int> WheelLines() override { return std::nullopt; }
     void SetWheelLines(int) override {}
+    bool DesktopKeepsWheelLines() const override { return true; }
 
-    static double LibinputAccelForSpeed(int speed);
-    static int SpeedForLibinputAccel(double accel);
     // Core acceleration as a fraction over 10.
     static int CoreNumeratorForSpeed(int speed);
     static int SpeedForCoreAcceleration(int numerator, int denominator);

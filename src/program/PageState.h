@@ -32,6 +32,11 @@ struct PageState {
     // A function list is open beside a button slot.
     bool functionListOpen = false;
 
+    // The desktop keeps these settings to itself: the advanced page's
+    // pointer and wheel speed controls say its own setting applies.
+    bool desktopKeepsPointerSpeed = false;
+    bool desktopKeepsWheelLines = false;
+
     // Header entry 19 opens this address; only http and https are opened.
     std::string vendorSiteAddress = kDefaultVendorSiteAddress;
 

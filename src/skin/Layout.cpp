@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "state/Messages.h"
 #include "state/ApplicationName.h"
 #include "platform/Prompts.h"
 #include "settings/IniStore.h"
@@ -30,7 +31,7 @@ void ShowMessage(const LayoutReporter& reporter, std::string_view text) {
 std::optional<ini::Snapshot> OpenLayout(const std::string& file, const LayoutReporter& reporter) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        ShowMessage(reporter, kLayoutMissingMessage);
+        ShowMessage(reporter, kFileMissingMessage);
         if (reporter.exitDriver)
             reporter.exitDriver();
         return std::nullopt;
@@ -53,10 +54,10 @@ void LoadPositions(ini::Snapshot& file, std::array<LayoutEntry, N>& table,
     for (std::size_t k = 0; k < N; ++k) {
         LayoutFields fields = ReadLayoutValue(file, kPositions, static_cast<int>(k), reporter);
         LayoutEntry& e = table[k];
-        e.x = LayoutInt(fields[1]);
-        e.y = LayoutInt(fields[2]);
-        e.width = LayoutInt(fields[3]);
-        e.height = LayoutInt(fields[4]);
+        e.x = ini::ParseInt(fields[1]);
+        e.y = ini::ParseInt(fields[2]);
+        e.width = ini::ParseInt(fields[3]);
+        e.height = ini::ParseInt(fields[4]);
         e.caption = std::move(fields[5]);
     }
 }
@@ -64,11 +65,11 @@ void LoadPositions(ini::Snapshot& file, std::array<LayoutEntry, N>& table,
 void LoadControlRect(ini::Snapshot& file, std::string_view section, int key, ControlRect& rect,
                      const LayoutReporter& reporter) {
     const LayoutFields fields = ReadLayoutValue(file, section, key, reporter);
-    const int32_t x = LayoutInt(fields[1]);
-    const int32_t y = LayoutInt(fields[2]);
+    const int32_t x = ini::ParseInt(fields[1]);
+    const int32_t y = ini::ParseInt(fields[2]);
     // Right and bottom saturate rather than wrap for absurd hand-edited sizes.
-    rect = {x, y, Saturate(int64_t{x} + LayoutInt(fields[3])),
-            Saturate(int64_t{y} + LayoutInt(fields[4]))};
+    rect = {x, y, Saturate(int64_t{x} + ini::ParseInt(fields[3])),
+            Saturate(int64_t{y} + ini::ParseInt(fields[4]))};
 }
 
 // Opens one layout file and fills the state from it with `fill`.
@@ -103,21 +104,6 @@ std::string LayoutFilePath(const std::string& skinsDir, int language, LayoutFile
         break;
     }
     return skinsDir + name;
-}
-
-int32_t LayoutInt(std::string_view text) {
-    std::size_t i = 0;
-    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (i < text.size() && blank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    constexpr int64_t kCap = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min(value * 10 + (text[i] - '0'), kCap);
-    return Saturate(negative ? -value : value);
 }
 
 LayoutFields SplitLayoutValue(std::string_view value) {

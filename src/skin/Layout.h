@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "skin/SkinEntries.h"
+
 class Prompts;
 struct SkinState;
 
@@ -36,10 +38,6 @@ struct ControlRect {
     bool operator==(const ControlRect&) const = default;
 };
 
-inline constexpr int kMainLayoutSize = 124;
-inline constexpr int kColorLayoutSize = 13;
-inline constexpr int kAdvancedLayoutSize = 52;
-inline constexpr int kWarningLayoutSize = 3;
 inline constexpr int kFunctionNameCount = 55; // index = button function code; 0 stays empty
 inline constexpr int kFirstFunctionNameKey = 1;
 inline constexpr int kLastFunctionNameKey = 54;
@@ -56,8 +54,6 @@ using FunctionNames = std::array<std::string, kFunctionNameCount>;
 using LayoutFields = std::array<std::string, kLayoutFieldCount>;
 
 // The messages the loaders show, exactly as the user sees them.
-inline constexpr std::string_view kLayoutMissingMessage = "找不到配置文件";
-inline constexpr std::string_view kLayoutMalformedMessage = "加载ini错误！";
 
 // Where the loaders report to. `exitDriver` is the program's one orderly end;
 // it is called once when a layout file is missing, and the loaders read
@@ -72,11 +68,6 @@ enum class LayoutFile { Main, Color, Advanced, Warning };
 // skinsDir + "/INI_EN/skin_main_en.ini" and its kin; any language other than
 // 0 selects the English files.
 std::string LayoutFilePath(const std::string& skinsDir, int language, LayoutFile file);
-
-// The C library's string-to-integer rules: leading blanks, an optional sign,
-// digits up to the first non-digit, 0 without digits. Values beyond 32 bits
-// stop at the nearest 32-bit limit instead of wrapping.
-int32_t LayoutInt(std::string_view text);
 
 // Splits one value: no comma gives the whole value as field 0; otherwise
 // fields 0..5 are the texts between successive commas and field 6 is all that

@@ -11,16 +11,11 @@
 #include "TestDoubles.h"
 #include "platform/PointerSettings.h"
 #include "program/ProgramState.h"
+#include "state/Log.h"
 
 // Bytes as "07 09 41", the way the report layouts are written down.
 inline std::string Hex(const std::vector<uint8_t>& bytes, std::size_t count = SIZE_MAX) {
-    std::string out;
-    char b[4];
-    for (std::size_t i = 0; i < bytes.size() && i < count; ++i) {
-        std::snprintf(b, sizeof b, i ? " %02X" : "%02X", bytes[i]);
-        out += b;
-    }
-    return out;
+    return HexBytes(std::span(bytes).first(std::min(count, bytes.size())));
 }
 
 // Options of a simulated mouse, changed from the defaults by `edit`.

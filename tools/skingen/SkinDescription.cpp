@@ -15,21 +15,21 @@ constexpr Win W = Win::Warning;
 std::vector<Item> Build() {
     std::vector<Item> v = {
         // --- Header, shared by the three pages -------------------------------
-        {M, 0, 560, 60, 70, 28, L::Button, "save", "Save", "保存"},
+        {M, MainEntry::Save, 560, 60, 70, 28, L::Button, "save", "Save", "保存"},
         {M, 1, 200, 14, 52, 24, L::Label, "profile", "Profile", "配置"},
-        {M, 2, 636, 60, 74, 28, L::Button, "discard", "Discard", "放弃更改"},
-        {M, 3, 716, 60, 84, 28, L::Primary, "apply", "Apply", "应用"},
-        {M, 9, 24, 56, 112, 36, L::PageTab, "page_main", "Buttons & DPI", "按键与 DPI"},
-        {M, 10, 140, 56, 112, 36, L::PageTab, "page_advanced", "Macros & Speed", "宏与速度"},
-        {M, 11, 256, 56, 112, 36, L::PageTab, "page_color", "Lighting", "灯光"},
-        {M, 12, 738, 13, 26, 26, L::Icon, "minimise", "", "", GlyphMinimise},
-        {M, 13, 770, 13, 26, 26, L::Icon, "close", "", "", GlyphClose},
-        {M, 14, 444, 14, 64, 24, L::Button, "import", "Import", "导入"},
-        {M, 15, 512, 14, 64, 24, L::Button, "export", "Export", "导出"},
-        {M, 16, 480, 60, 74, 28, L::Button, "reset", "Reset", "恢复默认"},
-        {M, 17, 592, 14, 50, 24, L::Segment, "chinese", "中文", "中文"},
-        {M, 18, 642, 14, 50, 24, L::Segment, "english", "English", "English"},
-        {M, 19, 706, 13, 26, 26, L::Icon, "website", "", "", GlyphGlobe},
+        {M, MainEntry::Discard, 636, 60, 74, 28, L::Button, "discard", "Discard", "放弃更改"},
+        {M, MainEntry::Apply, 716, 60, 84, 28, L::Primary, "apply", "Apply", "应用"},
+        {M, MainEntry::MainTab, 24, 56, 112, 36, L::PageTab, "page_main", "Buttons & DPI", "按键与 DPI"},
+        {M, MainEntry::AdvancedTab, 140, 56, 112, 36, L::PageTab, "page_advanced", "Macros & Speed", "宏与速度"},
+        {M, MainEntry::ColorTab, 256, 56, 112, 36, L::PageTab, "page_color", "Lighting", "灯光"},
+        {M, MainEntry::Minimise, 738, 13, 26, 26, L::Icon, "minimise", "", "", GlyphMinimise},
+        {M, MainEntry::Close, 770, 13, 26, 26, L::Icon, "close", "", "", GlyphClose},
+        {M, MainEntry::ImportProfile, 444, 14, 64, 24, L::Button, "import", "Import", "导入"},
+        {M, MainEntry::ExportProfile, 512, 14, 64, 24, L::Button, "export", "Export", "导出"},
+        {M, MainEntry::Reset, 480, 60, 74, 28, L::Button, "reset", "Reset", "恢复默认"},
+        {M, MainEntry::Chinese, 592, 14, 50, 24, L::Segment, "chinese", "中文", "中文"},
+        {M, MainEntry::English, 642, 14, 50, 24, L::Segment, "english", "English", "English"},
+        {M, MainEntry::WebLink, 706, 13, 26, 26, L::Icon, "website", "", "", GlyphGlobe},
 
         // --- Main page -------------------------------------------------------
         {M, 20, 16, 106, 388, 24, L::Title, "title_buttons", "BUTTON ASSIGNMENT", "按键设置"},
@@ -45,8 +45,8 @@ std::vector<Item> Build() {
         {M, 39, 416, 528, 388, 20, L::Label, "hint_apply", "Changes reach the mouse when you click Apply",
          "点击“应用”后，设置才会写入鼠标"},
         {M, 40, 416, 452, 388, 16, L::Label, "head_direction", "Scroll direction", "滚动方向"},
-        {M, 41, 436, 474, 170, 36, L::Option, "wheel_standard", "Standard", "标准", GlyphWheelDown},
-        {M, 42, 614, 474, 170, 36, L::Option, "wheel_reversed", "Reversed", "反向", GlyphWheelUp},
+        {M, MainEntry::WheelOff, 436, 474, 170, 36, L::Option, "wheel_standard", "Standard", "标准", GlyphWheelDown},
+        {M, MainEntry::WheelOn, 614, 474, 170, 36, L::Option, "wheel_reversed", "Reversed", "反向", GlyphWheelUp},
         {M, 43, 444, 138, 84, 16, L::Label, "head_stage", "Stage", "档位"},
         {M, 44, 530, 138, 42, 16, L::Label, "head_on", "On", "启用"},
         {M, 45, 580, 138, 204, 16, L::Label, "head_level", "DPI level", "DPI 级别"},
@@ -54,7 +54,7 @@ std::vector<Item> Build() {
     };
 
     for (int i = 0; i < 5; ++i)
-        v.push_back({M, 4 + i, 254 + i * 36, 14, 32, 24, L::ProfileTab, "profile_tab", nullptr, nullptr, i});
+        v.push_back({M, MainEntry::FirstProfileTab + i, 254 + i * 36, 14, 32, 24, L::ProfileTab, "profile_tab", nullptr, nullptr, i});
 
     // Button slots: a name chip and the function box under it.
     const char* slotEn[6] = {"Left button", "Right button", "Middle button",
@@ -66,24 +66,24 @@ std::vector<Item> Build() {
     for (int i = 0; i < 6; ++i) {
         const int y = 146 + i * 62;
         v.push_back({M, 31 + i, 206, y, 104, 18, L::SlotTag, tagId[i], slotEn[i], slotCn[i]});
-        v.push_back({M, 25 + i, 206, y + 20, 186, 30, L::FunctionBox, boxId[i], "", ""});
+        v.push_back({M, MainEntry::FirstButtonSlot + i, 206, y + 20, 186, 30, L::FunctionBox, boxId[i], "", ""});
     }
     // The mouse picture's buttons, lit while their function box is under the pointer.
     const Rect lit[6] = {{0, 0, 66, 118}, {84, 0, 66, 118}, {66, 24, 18, 54},
                          {0, 136, 18, 42}, {0, 180, 18, 42}, {66, 80, 18, 32}};
     for (int i = 0; i < 6; ++i)
-        v.push_back({M, 115 + i, kMouseX + lit[i].x, kMouseY + lit[i].y, lit[i].w, lit[i].h,
+        v.push_back({M, MainEntry::FirstSlotHighlight + i, kMouseX + lit[i].x, kMouseY + lit[i].y, lit[i].w, lit[i].h,
                      L::MouseButton, litId[i], "", "", i});
 
     // DPI stages: colour bar, selector, name, switch, twelve level cells, ticks.
     for (int s = 0; s < 4; ++s) {
         const int y = 176 + s * 48;
         v.push_back({M, 58 + s, 430, y, 6, 24, L::Swatch, "stage_colour", "", "", s});
-        v.push_back({M, 54 + s, 444, y, 24, 24, L::Radio, "stage_select", "", "", s});
+        v.push_back({M, MainEntry::FirstStageSelector + s, 444, y, 24, 24, L::Radio, "stage_select", "", "", s});
         v.push_back({M, 50 + s, 470, y, 58, 24, L::Label, "stage_name", nullptr, nullptr, s}); // captions filled below
-        v.push_back({M, 46 + s, 532, y, 38, 24, L::Switch, "stage_on", "", ""});
+        v.push_back({M, MainEntry::FirstStageSwitch + s, 532, y, 38, 24, L::Switch, "stage_on", "", ""});
         for (int l = 0; l < 12; ++l)
-            v.push_back({M, 66 + 12 * s + l, 580 + l * 17, y, 17, 24, L::Cell, "dpi_cell", "", "", s});
+            v.push_back({M, MainEntry::FirstDpiCell + 12 * s + l, 580 + l * 17, y, 17, 24, L::Cell, "dpi_cell", "", "", s});
         v.push_back({M, 62 + s, 580, y + 26, 204, 5, L::Ticks, "dpi_ticks", "", ""});
     }
     for (int k : {121, 122, 123})
@@ -91,31 +91,31 @@ std::vector<Item> Build() {
 
     // --- Advanced page -----------------------------------------------------
     const std::vector<Item> advanced = {
-        {A, 0, 30, 484, 112, 28, L::Button, "library_import", "Import", "导入"},
-        {A, 1, 150, 484, 112, 28, L::Button, "library_export", "Export", "导出"},
-        {A, 2, 30, 448, 112, 28, L::Button, "macro_add", "New", "新建"},
-        {A, 3, 150, 448, 112, 28, L::Button, "macro_delete", "Delete", "删除"},
-        {A, 4, 300, 432, 228, 32, L::Record, "record", "Record", "录制"},
-        {A, 5, 458, 472, 70, 28, L::Button, "repeat_set", "Set", "设定"},
-        {A, 6, 300, 472, 92, 28, L::Check, "repeat", "Repeat", "重复"},
-        {A, 7, 300, 508, 228, 28, L::Check, "hold_mode", "Repeat while held", "按住时循环"},
+        {A, AdvancedEntry::MacroImport, 30, 484, 112, 28, L::Button, "library_import", "Import", "导入"},
+        {A, AdvancedEntry::MacroExport, 150, 484, 112, 28, L::Button, "library_export", "Export", "导出"},
+        {A, AdvancedEntry::AddMacro, 30, 448, 112, 28, L::Button, "macro_add", "New", "新建"},
+        {A, AdvancedEntry::DeleteMacro, 150, 448, 112, 28, L::Button, "macro_delete", "Delete", "删除"},
+        {A, AdvancedEntry::Record, 300, 432, 228, 32, L::Record, "record", "Record", "录制"},
+        {A, AdvancedEntry::ApplyRepeatCount, 458, 472, 70, 28, L::Button, "repeat_set", "Set", "设定"},
+        {A, AdvancedEntry::Repeat, 300, 472, 92, 28, L::Check, "repeat", "Repeat", "重复"},
+        {A, AdvancedEntry::HoldMode, 300, 508, 228, 28, L::Check, "hold_mode", "Repeat while held", "按住时循环"},
         {A, 28, 566, 340, 44, 16, L::Label, "fire_min", "0 ms", "0 ms"},
         {A, 29, 742, 340, 44, 16, L::Label, "fire_max", "300 ms", "300 ms"},
-        {A, 30, 566, 322, 220, 14, L::Slider, "fire_slider", "", ""},
-        {A, 31, 756, 362, 30, 28, L::Step, "fire_up", "", "", GlyphPlus},
-        {A, 32, 566, 362, 30, 28, L::Step, "fire_down", "", "", GlyphMinus},
-        {A, 33, 602, 362, 148, 28, L::ValueField, "fire_value", "50ms", "50ms"},
-        {A, 34, 566, 170, 60, 16, L::Label, "pointer_slow", "Slow", "慢"},
-        {A, 35, 726, 170, 60, 16, L::Label, "pointer_fast", "Fast", "快"},
-        {A, 36, 566, 258, 60, 16, L::Label, "wheel_few", "1 line", "1 行"},
-        {A, 37, 726, 258, 60, 16, L::Label, "wheel_many", "10 lines", "10 行"},
+        {A, AdvancedEntry::Slider, 566, 322, 220, 14, L::Slider, "fire_slider", "", ""},
+        {A, AdvancedEntry::StepUp, 756, 362, 30, 28, L::Step, "fire_up", "", "", GlyphPlus},
+        {A, AdvancedEntry::StepDown, 566, 362, 30, 28, L::Step, "fire_down", "", "", GlyphMinus},
+        {A, AdvancedEntry::FireTimeText, 602, 362, 148, 28, L::ValueField, "fire_value", "50ms", "50ms"},
+        {A, AdvancedEntry::PointerSlowCaption, 566, 170, 60, 16, L::Label, "pointer_slow", "Slow", "慢"},
+        {A, AdvancedEntry::PointerFastCaption, 726, 170, 60, 16, L::Label, "pointer_fast", "Fast", "快"},
+        {A, AdvancedEntry::WheelFewCaption, 566, 258, 60, 16, L::Label, "wheel_few", "1 line", "1 行"},
+        {A, AdvancedEntry::WheelManyCaption, 726, 258, 60, 16, L::Label, "wheel_many", "10 lines", "10 行"},
         {A, 38, 16, 106, 260, 24, L::Title, "title_library", "MACRO LIBRARY", "宏库"},
         {A, 39, 288, 106, 252, 24, L::Title, "title_editor", "MACRO EDITOR", "宏编辑"},
         {A, 40, 300, 142, 48, 24, L::Label, "name_label", "Name", "名称"},
         {A, 41, 552, 106, 252, 24, L::Title, "title_pointer", "POINTER SPEED", "指针速度"},
         {A, 42, 552, 196, 252, 24, L::Title, "title_wheel", "SCROLL SPEED", "滚轮速度"},
-        {A, 43, 300, 406, 112, 20, L::Label, "count_down", "[↓]0", "[↓]0"},
-        {A, 44, 416, 406, 112, 20, L::Label, "count_up", "[↑]0", "[↑]0"},
+        {A, AdvancedEntry::DownLines, 300, 406, 112, 20, L::Label, "count_down", "[↓]0", "[↓]0"},
+        {A, AdvancedEntry::UpLines, 416, 406, 112, 20, L::Label, "count_up", "[↑]0", "[↑]0"},
         {A, 45, 552, 284, 252, 24, L::Title, "title_fire", "RAPID FIRE", "连发间隔"},
         {A, 46, 16, 526, 260, 18, L::Label, "hint_new", "Type a name and click New",
          "输入名称后点击“新建”"},
@@ -131,8 +131,8 @@ std::vector<Item> Build() {
     };
     v.insert(v.end(), advanced.begin(), advanced.end());
     for (int i = 0; i < 10; ++i) {
-        v.push_back({A, 8 + i, 566 + i * 22, 140, 21, 26, L::Segment, "pointer_speed", nullptr, nullptr, i});
-        v.push_back({A, 18 + i, 566 + i * 22, 228, 21, 26, L::Segment, "wheel_speed", nullptr, nullptr, i});
+        v.push_back({A, AdvancedEntry::FirstPointerSpeed + i, 566 + i * 22, 140, 21, 26, L::Segment, "pointer_speed", nullptr, nullptr, i});
+        v.push_back({A, AdvancedEntry::FirstWheelSpeed + i, 566 + i * 22, 228, 21, 26, L::Segment, "wheel_speed", nullptr, nullptr, i});
     }
 
     // --- Colour page -------------------------------------------------------
@@ -147,9 +147,9 @@ std::vector<Item> Build() {
         {C, 7, 648, 150, 140, 18, L::Label, "dpi_title", "CURRENT DPI", "当前 DPI"},
         {C, 8, 16, 376, 284, 18, L::Label, "hint_follow", "LED colour follows the DPI stage",
          "灯光颜色跟随 DPI 档位变化"},
-        {C, 9, 664, 182, 108, 36, L::ValueField, "dpi_value", "1200", "1200"},
+        {C, ColorEntry::DpiValue, 664, 182, 108, 36, L::ValueField, "dpi_value", "1200", "1200"},
         {C, 10, 648, 282, 140, 18, L::Label, "legend_title", "STAGE COLOURS", "档位颜色"},
-        {C, 11, 330, 140, 300, 410, L::Preview, "led_preview", "", ""},
+        {C, ColorEntry::LedPreview, 330, 140, 300, 410, L::Preview, "led_preview", "", ""},
         {C, 12, 16, 410, 284, 18, L::Label, "hint_preview", "Preview only: Apply sets the mouse",
          "预览效果，点击“应用”写入鼠标"},
     };

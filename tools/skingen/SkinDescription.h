@@ -1,4 +1,5 @@
 #pragma once
+#include "skin/SkinEntries.h"
 // The skin in one place: every numbered area of every window with its look
 // and captions in both languages, the function names, the child-control
 // rectangles and the window sizes. The layout files and the images are both
@@ -83,7 +84,6 @@ inline constexpr int kSubWidth = 200, kSubRow = 26;    // twelve rows and a clos
 // Where the mouse picture of the main page sits, and its size.
 inline constexpr int kMouseX = 34, kMouseY = 156, kMouseW = 150, kMouseH = 300;
 // Stage colours as the program paints the level bars.
-inline constexpr unsigned kStageColours[4] = {0x0000FF, 0xFF00FF, 0xFF0000, 0x8000FF};
 
 const std::vector<Item>& Items();
 const std::vector<ControlPlace>& ControlPlaces();

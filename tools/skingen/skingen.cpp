@@ -32,7 +32,10 @@ struct Table {
     int lastSensitive;
 };
 constexpr Table kTables[] = {
-    {Win::Main, 124, 114}, {Win::Advanced, 52, 37}, {Win::Color, 13, 4}, {Win::Warning, 3, 1}};
+    {Win::Main, kMainLayoutSize, kLastMainPageEntry},
+    {Win::Advanced, kAdvancedLayoutSize, kLastAdvancedEntry},
+    {Win::Color, kColorLayoutSize, kLastColorEntry},
+    {Win::Warning, kWarningLayoutSize, 1}};
 
 bool Fail(const std::string& message) {
     std::fprintf(stderr, "skingen: %s\n", message.c_str());

@@ -2,6 +2,7 @@
 // menu's commands and the in-place edit of a delay.
 #include <algorithm>
 
+#include "state/Messages.h"
 #include "macro/EventLines.h"
 #include "ui/model/MacroPage.h"
 #include "macro/MacroTables.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kOverflowText = "Overflow!!!";
 constexpr int32_t kDelayMax = 65535;
 
 bool IsUserMacro(int m) { return m >= 0 && m < kUserMacroLimit; }
@@ -50,7 +50,7 @@ bool MacroPage::InsertEvent(int m, int position, uint8_t code, uint8_t action) {
     const int n = t.userMacros()[m].eventCount;
     if (n + 1 > kEditedEventLimit) {
         if (hooks_.showMessage)
-            hooks_.showMessage(kOverflowText);
+            hooks_.showMessage(std::string(kEventOverflowMessage));
         return false;
     }
     // A position past the end appends: the macro never gets a gap.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "state/Utf.h"
 #include "macro/EventLines.h"
 #include "macro/MacroLibrary.h"
 #include "macro/MacroTables.h"
@@ -44,7 +45,7 @@ void MacroPage::ShowRepeatField(bool enabled, int32_t count) {
 // --- macro list and repeat settings -----------------------------------------
 
 int FindMacroByName(const MacroTables& tables, std::string_view text, int count) {
-    const std::u16string wanted = Utf16Units(text);
+    const std::u16string wanted = Utf16FromUtf8(text);
     const int end = std::clamp(count, 0, kMacroSlots);
     for (int i = 0; i < end; ++i)
         if (MacroNameUnits(tables.userMacros()[i]) == wanted)
@@ -199,15 +200,4 @@ int32_t UtcTimeOfDayMs() {
     using namespace std::chrono;
     const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     return static_cast<int32_t>(ms % 86'400'000);
-}
-
-std::string RecordingRefusedMessage(int language) {
-    return language != 0
-               ? "Recording cannot start: another program holds the keyboard. Close it and try again."
-               : "无法开始录制：键盘正被其他程序占用。请关闭该程序后再试。";
-}
-
-std::string LibraryNotWrittenMessage(int language, const std::string& path) {
-    return language != 0 ? "The macro library could not be written:\n" + path
-                         : "无法写入宏文件：\n" + path;
 }

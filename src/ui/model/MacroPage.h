@@ -136,7 +136,3 @@ int32_t UtcTimeOfDayMs();
 // The rules every key message of the main window passes, recording or not:
 // Enter and Escape presses, and F10 in any message, are dropped (true).
 bool DroppedByKeyRules(int32_t kind, uint32_t virtualKey);
-// What the user is told when the keyboard cannot be taken for a recording.
-std::string RecordingRefusedMessage(int language);
-// What the user is told when a macro library cannot be written.
-std::string LibraryNotWrittenMessage(int language, const std::string& path);

@@ -2,6 +2,7 @@
 // the main window passes.
 #include <algorithm>
 
+#include "state/Messages.h"
 #include "macro/EventLines.h"
 #include "macro/KeyNames.h"
 #include "macro/KeyboardKeys.h"

@@ -170,6 +170,31 @@ public:
                 Text(skin.advancedLayout[j], AdvancedText(j), s_.page.advancedHover == j);
             }
         }
+        if (page == Page::Advanced) {
+            if (s_.page.desktopKeepsPointerSpeed)
+                DesktopKeepsNote(AdvancedEntry::PointerSlowCaption, AdvancedEntry::PointerFastCaption);
+            if (s_.page.desktopKeepsWheelLines)
+                DesktopKeepsNote(AdvancedEntry::WheelFewCaption, AdvancedEntry::WheelManyCaption);
+        }
+    }
+
+    // Where the desktop keeps a speed to itself, one line from the first
+    // caption's left to the last one's right replaces the two captions.
+    void DesktopKeepsNote(int32_t first, int32_t last) {
+        const LayoutEntry& a = s_.skin.advancedLayout[first];
+        const LayoutEntry& b = s_.skin.advancedLayout[last];
+        const int64_t width = int64_t{b.x} + b.width - a.x;
+        if (width <= 0 || width > INT32_MAX)
+            return;
+        Text(LayoutEntry{a.x, a.y, static_cast<int32_t>(width), a.height, {}},
+             s_.language != 0 ? "The desktop's own setting applies" : "使用桌面自己的设置", false);
+    }
+
+    bool CaptionGivesWayToNote(int j) const {
+        return (s_.page.desktopKeepsPointerSpeed && (j == AdvancedEntry::PointerSlowCaption ||
+                                                     j == AdvancedEntry::PointerFastCaption)) ||
+               (s_.page.desktopKeepsWheelLines &&
+                (j == AdvancedEntry::WheelFewCaption || j == AdvancedEntry::WheelManyCaption));
     }
 
 private:
@@ -217,7 +242,7 @@ private:
         case AdvancedEntry::FireTimeText: return std::to_string(s_.profile.FIRE_TIME) + "ms";
         case AdvancedEntry::DownLines: return "[↓]" + std::to_string(s_.macros.downLineCount);
         case AdvancedEntry::UpLines: return "[↑]" + std::to_string(s_.macros.upLineCount);
-        default: return s_.skin.advancedLayout[j].caption;
+        default: return CaptionGivesWayToNote(j) ? std::string() : s_.skin.advancedLayout[j].caption;
         }
     }
 

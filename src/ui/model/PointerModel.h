@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "skin/Layout.h"
+#include "skin/SkinEntries.h"
 #include "program/PageState.h"
 
 class HidServices;
@@ -16,66 +17,6 @@ struct ProgramState;
 // the table stops at the table's end.
 int32_t HitEntry(std::span<const LayoutEntry> table, int32_t last, int64_t px, int64_t py);
 
-// The last entry of each table that takes part in hit testing.
-inline constexpr int32_t kLastHeaderEntry = 19;
-inline constexpr int32_t kLastMainPageEntry = 114;
-inline constexpr int32_t kLastAdvancedEntry = 37;
-inline constexpr int32_t kLastColorEntry = 4;
-
-// Entry numbers the pointer model and painting share.
-namespace MainEntry {
-inline constexpr int32_t Save = 0;
-inline constexpr int32_t Discard = 2;
-inline constexpr int32_t Apply = 3;
-inline constexpr int32_t FirstProfileTab = 4; // profiles 1..5 are entries 4..8
-inline constexpr int32_t LastProfileTab = 8;
-inline constexpr int32_t MainTab = 9;
-inline constexpr int32_t AdvancedTab = 10;
-inline constexpr int32_t ColorTab = 11;
-inline constexpr int32_t Minimise = 12;
-inline constexpr int32_t Close = 13;
-inline constexpr int32_t ImportProfile = 14;
-inline constexpr int32_t ExportProfile = 15;
-inline constexpr int32_t Reset = 16;
-inline constexpr int32_t Chinese = 17;
-inline constexpr int32_t English = 18;
-inline constexpr int32_t WebLink = 19;
-inline constexpr int32_t FirstButtonSlot = 25; // slots 0..5
-inline constexpr int32_t LastButtonSlot = 30;
-inline constexpr int32_t WheelOff = 41; // WHEEL_STATUS 0; 42 is WHEEL_STATUS 1
-inline constexpr int32_t WheelOn = 42;
-inline constexpr int32_t FirstStageSwitch = 46; // stages 0..3
-inline constexpr int32_t FirstStageSelector = 54;
-inline constexpr int32_t FirstDpiCell = 66; // 66 + 12 * stage + level
-inline constexpr int32_t LastDpiCell = 113;
-inline constexpr int32_t FirstSlotHighlight = 115; // drawn for slots 0..5
-inline constexpr int32_t HeaderTextCount = 20;
-} // namespace MainEntry
-
-namespace AdvancedEntry {
-inline constexpr int32_t MacroImport = 0;
-inline constexpr int32_t MacroExport = 1;
-inline constexpr int32_t AddMacro = 2;
-inline constexpr int32_t DeleteMacro = 3;
-inline constexpr int32_t Record = 4;
-inline constexpr int32_t ApplyRepeatCount = 5;
-inline constexpr int32_t Repeat = 6;
-inline constexpr int32_t HoldMode = 7;
-inline constexpr int32_t FirstPointerSpeed = 8; // DPI_SPEED 0..9
-inline constexpr int32_t FirstWheelSpeed = 18;  // WHEEL_SPEED 0..9
-inline constexpr int32_t Slider = 30;
-inline constexpr int32_t StepUp = 31;
-inline constexpr int32_t StepDown = 32;
-inline constexpr int32_t FireTimeText = 33;
-inline constexpr int32_t DownLines = 43;
-inline constexpr int32_t UpLines = 44;
-} // namespace AdvancedEntry
-
-namespace ColorEntry {
-inline constexpr int32_t LastLedMode = 3; // LED_STATUS 0..3 are entries 0..3
-inline constexpr int32_t DpiValue = 9;
-inline constexpr int32_t LedPreview = 11;
-} // namespace ColorEntry
 
 inline constexpr int32_t kFireTimeMax = 300;
 inline constexpr int kSpeedChoices = 10; // DPI_SPEED and WHEEL_SPEED 0..9

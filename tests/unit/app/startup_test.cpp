@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "state/Messages.h"
 #include "QtTestApp.h"
 #include "device/hid/NullHidServices.h"
 #include "RecordingPrompts.h"

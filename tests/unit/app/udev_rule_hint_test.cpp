@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "state/Messages.h"
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
 #include "ShippedData.h"
@@ -80,7 +81,7 @@ TEST(UdevRuleHintTest, MouseThatCannotBeOpenedIsExplainedOnceAndStartUpGoesOn) {
 
         EXPECT_TRUE(InitMainWindow(ctx));
         ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text, UdevRuleMissingMessage(language));
+        EXPECT_EQ(prompts.messages[0].text, UdevRuleMissingMessage(language, kUdevRuleInstallCommand));
         EXPECT_NE(prompts.messages[0].text.find(kUdevRuleInstallCommand), std::string::npos);
         EXPECT_TRUE(state.device.devicePresent);
         EXPECT_TRUE(hid.mouse.Reports().empty());

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "state/Messages.h"
 #include "RecordingPrompts.h"
 #include "SettingsTestFiles.h"
 #include "ShippedData.h"
@@ -105,7 +106,7 @@ TEST_F(LanguageSwitchTest, AMissingLayoutFileEndsWithTheNewLanguageSaved) {
     EXPECT_FALSE(Switch(0));
     EXPECT_EQ(exits, 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, kLayoutMissingMessage);
+    EXPECT_EQ(prompts.messages[0].text, kFileMissingMessage);
     EXPECT_EQ(ReadLanguage(state.configPath), 0) << "the next start meets the same file";
     EXPECT_EQ(state.macroLibraryPath, dir.File("Macro_EN.dat")) << "nothing read after the missing file";
 }

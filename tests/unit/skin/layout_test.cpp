@@ -9,6 +9,7 @@
 #include "RecordingPrompts.h"
 #include "TempDir.h"
 #include "program/ProgramState.h"
+#include "settings/IniStore.h"
 #include "skin/Layout.h"
 #include "ui/model/PaintPlan.h"
 
@@ -49,7 +50,8 @@ struct IntCase {
 class LayoutIntTest : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(LayoutIntTest, FollowsTheCLibraryRules) {
-    EXPECT_EQ(LayoutInt(GetParam().text), GetParam().value);
+    // Layout numbers are read by the settings store's reader of C-library integers.
+    EXPECT_EQ(ini::ParseInt(GetParam().text), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LayoutIntTest,

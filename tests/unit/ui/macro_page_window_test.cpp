@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "state/Messages.h"
 #include "FakeKeyboardCapture.h"
 #include "device/hid/NullHidServices.h"
 #include "QtTestApp.h"

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "QtTestApp.h"
@@ -504,6 +505,76 @@ INSTANTIATE_TEST_SUITE_P(
                      }),
                      Table::Color, 9, "4800", false},
         PageTextCase{"colour caption", OnPage(2), Table::Color, 12, "c12", false}));
+
+// Where the desktop keeps a speed to itself, its two end captions give way
+// to one note spanning both; the other speed keeps its captions.
+struct DesktopNoteCase {
+    const char* name;
+    bool keepsSpeed, keepsWheel;
+    int language;
+};
+
+class DesktopNoteTest : public PaintTest, public testing::WithParamInterface<DesktopNoteCase> {};
+
+TEST_P(DesktopNoteTest, TheControlsSayTheDesktopsOwnSettingApplies) {
+    const DesktopNoteCase& c = GetParam();
+    state.page.currentPage = 1;
+    state.language = c.language;
+    state.page.desktopKeepsPointerSpeed = c.keepsSpeed;
+    state.page.desktopKeepsWheelLines = c.keepsWheel;
+    auto& t = state.skin.advancedLayout;
+    t[34] = {566, 170, 60, 16, "Slow"};
+    t[35] = {726, 170, 60, 16, "Fast"};
+    t[36] = {566, 258, 60, 16, "1 line"};
+    t[37] = {726, 258, 60, 16, "10 lines"};
+    const PaintPlan plan = PlanMainWindow(state);
+    const char* note = c.language != 0 ? "The desktop's own setting applies" : "使用桌面自己的设置";
+    for (const auto& [keeps, first, last] : {std::tuple{c.keepsSpeed, 34, 35}, std::tuple{c.keepsWheel, 36, 37}}) {
+        const auto atFirst = TextsIn(plan, t[first]);
+        const auto atLast = TextsIn(plan, t[last]);
+        ASSERT_EQ(atFirst.size(), 1u) << c.name << " " << first;
+        if (keeps) {
+            EXPECT_EQ(atFirst[0].text, note) << c.name;
+            EXPECT_EQ(atFirst[0].width, 220) << c.name; // to the last caption's right edge
+            EXPECT_EQ(atFirst[0].height, 16) << c.name;
+            EXPECT_TRUE(atLast.empty()) << c.name;
+        } else {
+            EXPECT_EQ(atFirst[0].text, t[first].caption) << c.name;
+            ASSERT_EQ(atLast.size(), 1u) << c.name;
+            EXPECT_EQ(atLast[0].text, t[last].caption) << c.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DesktopNoteTest,
+    testing::Values(DesktopNoteCase{"program sets both", false, false, 1},
+                    DesktopNoteCase{"desktop keeps the wheel", false, true, 1},
+                    DesktopNoteCase{"desktop keeps both, English", true, true, 1},
+                    DesktopNoteCase{"desktop keeps both, Chinese", true, true, 0},
+                    DesktopNoteCase{"desktop keeps the speed, Chinese", true, false, 0}));
+
+TEST_F(PaintTest, ADesktopNoteNeverDrawsOnAPageWithoutTheControlsOrFromCaptionsOutOfOrder) {
+    state.page.desktopKeepsPointerSpeed = true;
+    state.page.desktopKeepsWheelLines = true;
+    auto& t = state.skin.advancedLayout;
+    t[34] = {726, 170, 60, 16, "Slow"}; // a hand-edited layout: the last caption before the first
+    t[35] = {566, 170, 60, 16, "Fast"};
+    t[36] = {566, 258, 60, 16, "1 line"};
+    t[37] = {726, 258, 60, 16, "10 lines"};
+    const auto notes = [&] {
+        int n = 0;
+        for (const PaintOp& op : PlanMainWindow(state).ops)
+            n += op.kind == PaintOp::Kind::Text && op.text == "The desktop's own setting applies";
+        return n;
+    };
+    state.page.currentPage = 0;
+    EXPECT_EQ(notes(), 0);
+    state.page.currentPage = 2;
+    EXPECT_EQ(notes(), 0);
+    state.page.currentPage = 1;
+    EXPECT_EQ(notes(), 1); // the wheel's; the speed's would have a negative width
+}
 
 TEST_F(PaintTest, MainPageTextsStopAtEntry53AndOtherPagesDrawOnlyTheHeaderFromTheMainTable) {
     state.page.currentPage = 0;

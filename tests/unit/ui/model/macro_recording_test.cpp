@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "state/Messages.h"
 #include "MacroPageFixture.h"
 #include "macro/EventLines.h"
 #include "macro/KeyNames.h"

@@ -1,0 +1,98 @@
+#include "platform/GnomePointerSettings.h"
+
+#include <dlfcn.h>
+#include <gio/gio.h>
+
+#include <optional>
+
+#include "platform/PointerSpeedScale.h"
+
+namespace {
+
+constexpr const char* kMouseSchema = "org.gnome.desktop.peripherals.mouse";
+constexpr const char* kSpeedKey = "speed";
+
+// GIO is loaded only where GNOME's settings are used: linked in, it would
+// cost every other desktop about a megabyte of memory.
+#define VORNEL_GIO_FUNCTIONS(X)                                                                    \
+    X(g_settings_schema_source_get_default)                                                        \
+    X(g_settings_schema_source_lookup)                                                             \
+    X(g_settings_schema_has_key)                                                                   \
+    X(g_settings_schema_get_key)                                                                   \
+    X(g_settings_schema_key_get_value_type)                                                        \
+    X(g_settings_schema_key_unref)                                                                 \
+    X(g_settings_schema_unref)                                                                     \
+    X(g_variant_type_equal)                                                                        \
+    X(g_settings_new_full)                                                                         \
+    X(g_settings_get_double)                                                                       \
+    X(g_settings_set_double)                                                                       \
+    X(g_settings_sync)                                                                             \
+    X(g_object_unref)
+
+struct Gio {
+#define VORNEL_GIO_MEMBER(name) decltype(&::name) name = nullptr;
+    VORNEL_GIO_FUNCTIONS(VORNEL_GIO_MEMBER)
+#undef VORNEL_GIO_MEMBER
+};
+
+// Null where the library or one of its functions is missing. Never
+// unloaded: GLib's types cannot be.
+const Gio* LoadGio() {
+    static const std::optional<Gio> gio = []() -> std::optional<Gio> {
+        void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return std::nullopt;
+        Gio f;
+#define VORNEL_GIO_LOOKUP(name)                                                                    \
+    f.name = reinterpret_cast<decltype(f.name)>(dlsym(library, #name));                            \
+    if (!f.name)                                                                                   \
+        return std::nullopt;
+        VORNEL_GIO_FUNCTIONS(VORNEL_GIO_LOOKUP)
+#undef VORNEL_GIO_LOOKUP
+        return f;
+    }();
+    return gio ? &*gio : nullptr;
+}
+
+} // namespace
+
+GnomePointerSettings::GnomePointerSettings() {
+    const Gio* gio = LoadGio();
+    if (!gio)
+        return;
+    // g_settings_new aborts the program on a schema it does not know, so
+    // the schema and its key are looked up first.
+    GSettingsSchemaSource* source = gio->g_settings_schema_source_get_default();
+    if (!source)
+        return;
+    GSettingsSchema* schema = gio->g_settings_schema_source_lookup(source, kMouseSchema, TRUE);
+    if (!schema)
+        return;
+    if (gio->g_settings_schema_has_key(schema, kSpeedKey)) {
+        GSettingsSchemaKey* key = gio->g_settings_schema_get_key(schema, kSpeedKey);
+        if (gio->g_variant_type_equal(gio->g_settings_schema_key_get_value_type(key), G_VARIANT_TYPE_DOUBLE))
+            settings_ = gio->g_settings_new_full(schema, nullptr, nullptr);
+        gio->g_settings_schema_key_unref(key);
+    }
+    gio->g_settings_schema_unref(schema);
+}
+
+GnomePointerSettings::~GnomePointerSettings() {
+    if (settings_)
+        LoadGio()->g_object_unref(settings_);
+}
+
+std::optional<int> GnomePointerSettings::PointerSpeed() {
+    if (!settings_)
+        return std::nullopt;
+    return PointerSpeedForAccel(LoadGio()->g_settings_get_double(settings_, kSpeedKey));
+}
+
+void GnomePointerSettings::SetPointerSpeed(int speed) {
+    if (!settings_)
+        return;
+    const Gio* gio = LoadGio();
+    gio->g_settings_set_double(settings_, kSpeedKey, AccelForPointerSpeed(speed));
+    // Written through before the program may end (the neutral speed at exit).
+    gio->g_settings_sync();
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/PointerSettings.h"
+
+typedef struct _GSettings GSettings;
+
+// Pointer speed on GNOME: GSettings' org.gnome.desktop.peripherals.mouse
+// "speed" (-1..1, mapped as PointerSpeedScale.h says), which the compositor
+// applies at once. Where the schema or the key is missing (GNOME not
+// installed) nothing can be read and nothing is written. GNOME keeps no
+// wheel scroll lines: the desktop's own scrolling applies.
+class GnomePointerSettings final : public PointerSettings {
+public:
+    GnomePointerSettings();
+    ~GnomePointerSettings() override;
+    GnomePointerSettings(const GnomePointerSettings&) = delete;
+    GnomePointerSettings& operator=(const GnomePointerSettings&) = delete;
+
+    std::optional<int> PointerSpeed() override;
+    void SetPointerSpeed(int speed) override;
+    std::optional<int> WheelLines() override { return std::nullopt; }
+    void SetWheelLines(int) override {}
+    bool DesktopKeepsWheelLines() const override { return true; }
+
+private:
+    GSettings* settings_ = nullptr;
+};

@@ -94,6 +94,21 @@ public:
     void StartLedPreview() override {}
     void CreateMacroControls() override {}
     void DestroyMacroControls() override {}
+    void RebuildMacroList() override {}
+    void OpenFunctionList(int) override {}
+    void CloseFunctionList() override {}
+    void ImportProfile() override {}
+    void ExportProfile() override {}
+    void ResetToDefaults() override {}
+    void SwitchLanguage(int) override {}
+    void ImportMacros() override {}
+    void ExportMacros() override {}
+    void AddMacro() override {}
+    void DeleteMacro() override {}
+    void ToggleRecording() override {}
+    void ApplyRepeatCount() override {}
+    void ToggleRepeat() override {}
+    void ToggleHoldMode() override {}
 
 private:
     Fixture& f_;

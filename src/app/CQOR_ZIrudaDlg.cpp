@@ -136,12 +136,6 @@ QImage CQOR_ZIrudaDlg::ComposedPage() {
 void CQOR_ZIrudaDlg::paintEvent(QPaintEvent*) {
     if (!state_ || !fonts_)
         return;
-    PageState& page = state_->page;
-    if (page.subListChosen) {
-        // A choice in a sub-list closes the open function list.
-        page.subListChosen = false;
-        CloseFunctionList();
-    }
     // Composed off screen, then copied in one step; the platform clips the
     // copy to the part that needs painting.
     outline_.Follow(*this);

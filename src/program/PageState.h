@@ -26,9 +26,6 @@ struct PageState {
     // not been released yet.
     bool pointerPressed = false;
 
-    // A choice was made in a function sub-list since the last paint; the
-    // paint closes the open list. Stays false until the function lists exist.
-    bool subListChosen = false;
     // A function list is open beside a button slot.
     bool functionListOpen = false;
 

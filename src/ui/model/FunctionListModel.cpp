@@ -154,7 +154,6 @@ void FunctionListModel::SubListCreated(int32_t width, int32_t rowHeight) {
     lists.subItemCount = SubItemCount(lists.listHover);
     lists.subHover = kNoEntry;
     lists.subPressed = false;
-    state_.page.subListChosen = false;
 }
 
 void FunctionListModel::SubMove(int32_t x, int32_t y) {
@@ -179,16 +178,12 @@ void FunctionListModel::SubRelease() {
         return;
     SetButtonFunction(state_.profile, lists.editedSlot,
                       CategoryItemCode(lists.listHover, lists.subHover));
-    // Store, hide the function list, show the choice on the main window
-    // (whose paint destroys the function list), then the sub-list goes.
-    state_.page.subListChosen = true;
+    // Store, hide the function list, show the choice on the main window,
+    // then both lists go (the sub-list is the function list's child).
     actions_.RepaintSubList();
     actions_.HideFunctionList();
     actions_.PaintMainWindowNow();
-    if (lists.subListOpen) {
-        actions_.DestroySubList();
-        lists.subListOpen = false;
-    }
+    Close();
 }
 
 std::string FunctionListModel::SubItemText(int32_t item) const {

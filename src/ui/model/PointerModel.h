@@ -27,8 +27,6 @@ enum class RepaintArea { Whole, RepaintRegion };
 
 // What the pointer model asks of the window and of the operations other
 // modules provide. The window implements it; tests record the calls.
-// Operations that do not exist yet default to doing nothing: their entries
-// still show their hover and pressed images.
 class PointerActions {
 public:
     virtual ~PointerActions() = default;
@@ -47,21 +45,21 @@ public:
     virtual void DestroyMacroControls() = 0;
 
     // --- operations of the function lists, settings and macro page ------------
-    virtual void RebuildMacroList() {}
-    virtual void OpenFunctionList(int /*slot*/) {}
-    virtual void CloseFunctionList() {}
-    virtual void ImportProfile() {}
-    virtual void ExportProfile() {}
-    virtual void ResetToDefaults() {}
-    virtual void SwitchLanguage(int /*language*/) {}
-    virtual void ImportMacros() {}
-    virtual void ExportMacros() {}
-    virtual void AddMacro() {}
-    virtual void DeleteMacro() {}
-    virtual void ToggleRecording() {}
-    virtual void ApplyRepeatCount() {}
-    virtual void ToggleRepeat() {}
-    virtual void ToggleHoldMode() {}
+    virtual void RebuildMacroList() = 0;
+    virtual void OpenFunctionList(int slot) = 0;
+    virtual void CloseFunctionList() = 0;
+    virtual void ImportProfile() = 0;
+    virtual void ExportProfile() = 0;
+    virtual void ResetToDefaults() = 0;
+    virtual void SwitchLanguage(int language) = 0;
+    virtual void ImportMacros() = 0;
+    virtual void ExportMacros() = 0;
+    virtual void AddMacro() = 0;
+    virtual void DeleteMacro() = 0;
+    virtual void ToggleRecording() = 0;
+    virtual void ApplyRepeatCount() = 0;
+    virtual void ToggleRepeat() = 0;
+    virtual void ToggleHoldMode() = 0;
 };
 
 // Turns pointer movement and the left button over the main window into the

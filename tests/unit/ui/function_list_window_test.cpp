@@ -248,8 +248,7 @@ TEST_F(ListWindowTest, ItemsOfTheSubListsStoreTheirCodes) {
         ClickAt(sub, Row(c.item));
         EXPECT_EQ(state.profile.K[3], c.code) << c.row << "/" << c.item;
         // The main window has painted: the choice shows on the button and
-        // its paint closed the list.
-        EXPECT_FALSE(state.page.subListChosen);
+        // the list is closed.
         EXPECT_FALSE(state.page.functionListOpen);
         EXPECT_EQ(SlotText(3), c.shown);
         EXPECT_FALSE(list->isVisible());

@@ -179,12 +179,12 @@ TEST_F(ListModelTest, ASubListChoiceStoresHidesRepaintsThenDestroys) {
     model.SubMove(10, 3 * 26 + 1); // item 4
     model.SubPress();
     model.SubRelease();
-    // The code is stored before the list hides; the main window's paint
-    // destroys the function list, then the sub-list goes.
+    // The code is stored before the list hides; once the main window has
+    // painted the choice, both lists go.
     EXPECT_EQ(actions.calls,
               (std::vector<std::string>{"repaint-sub", "repaint-sub", "repaint-sub", "hide-list K34",
-                                        "paint-main K34", "destroy-sub K34"}));
-    EXPECT_TRUE(state.page.subListChosen);
+                                        "paint-main K34", "destroy-list K34"}));
+    EXPECT_FALSE(state.page.functionListOpen);
     EXPECT_FALSE(state.lists.subListOpen);
     EXPECT_FALSE(state.lists.subPressed);
 }

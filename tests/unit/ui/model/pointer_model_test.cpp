@@ -41,6 +41,17 @@ public:
     void SwitchLanguage(int language) override {
         calls.push_back("language " + std::to_string(language));
     }
+    void ImportProfile() override { calls.push_back("import-profile"); }
+    void ExportProfile() override { calls.push_back("export-profile"); }
+    void ResetToDefaults() override { calls.push_back("reset"); }
+    void ImportMacros() override { calls.push_back("import-macros"); }
+    void ExportMacros() override { calls.push_back("export-macros"); }
+    void AddMacro() override { calls.push_back("add-macro"); }
+    void DeleteMacro() override { calls.push_back("delete-macro"); }
+    void ToggleRecording() override { calls.push_back("record"); }
+    void ApplyRepeatCount() override { calls.push_back("apply-repeat"); }
+    void ToggleRepeat() override { calls.push_back("repeat"); }
+    void ToggleHoldMode() override { calls.push_back("hold-mode"); }
 
     int Count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));

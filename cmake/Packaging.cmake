@@ -47,9 +47,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The X11 platform plugin, the two fonts the skin's captions are drawn in, and
-# GIO, which the program loads itself on GNOME.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-arphic-uming, libglib2.0-0")
+# The X11 and Wayland platform plugins, the two fonts the skin's captions are
+# drawn in, and GIO, which the program loads itself on GNOME.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, fonts-liberation2, fonts-arphic-uming, libglib2.0-0")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Only the program: the tests, benchmarks and generators are not installed.

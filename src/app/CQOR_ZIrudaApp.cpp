@@ -15,6 +15,9 @@
 #include "device/PlaybackWorkers.h"
 #include "device/hid/HidServices.h"
 #include "platform/DesktopLauncher.h"
+#include "platform/DisplaySession.h"
+#include "platform/WaylandKeyboardCapture.h"
+#include "platform/WaylandShortcutsInhibitor.h"
 #include "platform/X11KeyboardCapture.h"
 #include "platform/PointerSettingsChoice.h"
 #include "platform/ProgramLauncher.h"
@@ -22,7 +25,20 @@
 #include "settings/UserFiles.h"
 #include "ui/LanguageMenus.h"
 
+namespace {
+
+// The keyboard for recordings: the X11 grab, or on Wayland the keys sent to
+// the program's window.
+std::unique_ptr<KeyboardCapture> KeyboardCaptureFor(const DisplaySession& session) {
+    if (session.windowSystem == WindowSystem::Wayland)
+        return std::make_unique<WaylandKeyboardCapture>(std::make_unique<WaylandShortcutsInhibitor>());
+    return std::make_unique<X11KeyboardCapture>();
+}
+
+} // namespace
+
 AppServices WithSystemServices(AppServices services, const std::string& configPath) {
+    const DisplaySession session = CurrentSession();
     if (!services.hid)
         services.hid = std::make_unique<NullHidServices>();
     if (!services.pointer)
@@ -32,7 +48,7 @@ AppServices WithSystemServices(AppServices services, const std::string& configPa
     if (!services.launcher)
         services.launcher = std::make_unique<DesktopLauncher>(configPath);
     if (!services.keyboard)
-        services.keyboard = std::make_unique<X11KeyboardCapture>();
+        services.keyboard = KeyboardCaptureFor(session);
     return services;
 }
 
@@ -64,6 +80,8 @@ int CQOR_ZIrudaApp::Run() {
     window.Bind(state_, *services_.hid, *services_.pointer, ctx.fonts);
     window.UseProgramServices(*services_.prompts, &menus, [&ctx] { ExitDriver(ctx); });
     window.BindMacroPage(*services_.prompts, *services_.keyboard, &menus.contextMenu);
+    if (auto* wayland = dynamic_cast<WaylandKeyboardCapture*>(services_.keyboard.get()))
+        wayland->KeepFocusOn(&window);
     // However Run ends, the worker threads and the device notices end first:
     // they use the state, the services and the window.
     struct StopWorkers {

@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QUrl>
 #include <QWindow>
@@ -15,7 +16,7 @@
 #include "state/ApplicationName.h"
 #include "device/LedPreview.h"
 #include "macro/MacroLibrary.h"
-#include "ui/model/MacroPage.h"
+#include "platform/DisplaySession.h"
 #include "platform/KeyboardCapture.h"
 #include "platform/PointerSettings.h"
 #include "platform/Prompts.h"
@@ -28,7 +29,9 @@
 #include "ui/Fonts.h"
 #include "ui/LanguageMenus.h"
 #include "ui/MacroControls.h"
+#include "ui/PopupWindow.h"
 #include "ui/SkinImages.h"
+#include "ui/model/MacroPage.h"
 #include "ui/model/MenuCommands.h"
 
 CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
@@ -38,6 +41,7 @@ CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
     // Every paint covers the whole window from the composed page: no erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    PrepareShapedWindow(*this);
     setMouseTracking(true);
 }
 
@@ -134,10 +138,8 @@ void CQOR_ZIrudaDlg::paintEvent(QPaintEvent*) {
         return;
     // Composed off screen, then copied in one step; the platform clips the
     // copy to the part that needs painting.
-    const QImage& surface = painter_.Compose(*state_, *fonts_);
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, surface);
+    outline_.Follow(*this);
+    PaintShapedWindow(*this, painter_.Compose(*state_, *fonts_));
 }
 
 void CQOR_ZIrudaDlg::Repaint(RepaintArea area) {
@@ -218,7 +220,8 @@ void CQOR_ZIrudaDlg::StartWindowDrag() {
     QWindow* window = windowHandle();
     if (window && window->startSystemMove())
         return;
-    ownDrag_ = true;
+    // Where no client may move its window the compositor's move is the only one.
+    ownDrag_ = !OnWayland();
 }
 
 // --- Window commands --------------------------------------------------------------
@@ -252,6 +255,18 @@ void CQOR_ZIrudaDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
         StopRecording();
     QWidget::changeEvent(event);
+}
+
+bool CQOR_ZIrudaDlg::event(QEvent* event) {
+    // Where only the keys typed into this window are recorded, the record
+    // control says so.
+    if (event->type() == QEvent::ToolTip && state_ && OnWayland() &&
+        state_->page.CurrentPage() == Page::Advanced && state_->page.advancedHover == AdvancedEntry::Record) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), QString::fromStdString(WaylandRecordingHint(state_->language)), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CQOR_ZIrudaDlg::OpenAddress(const std::string& url) {
@@ -483,8 +498,10 @@ void CQOR_ZIrudaDlg::OpenEventMenu(const QPoint& globalPos) {
     hit.y = globalPos.y();
     if (!macroPage_->OnRightButtonUp(hit) || !contextMenu_)
         return;
-    if (QMenu* menu = contextMenu_->Popup())
+    if (QMenu* menu = contextMenu_->Popup()) {
+        AttachPopup(*menu, *this);
         menu->exec(globalPos);
+    }
 }
 
 void CQOR_ZIrudaDlg::RunEventMenuCommand(int32_t commandId) {

@@ -11,6 +11,7 @@
 #include "macro/KeyboardKeys.h"
 #include "ui/FunctionLists.h"
 #include "ui/MainWindowPainter.h"
+#include "ui/ShapedWindow.h"
 #include "ui/model/PointerModel.h"
 
 class CEditableListBox;
@@ -72,6 +73,9 @@ public:
     // Closing the window only hides it; the owner decides what that means.
     void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 
+    // Cuts the window to the skin's outline (the dark pixels of its mask).
+    void SetOutline(const QRegion& outline) { outline_.Set(*this, outline); }
+
     // Shows the window at its normal size and brings it to the front.
     void ShowRestored();
 
@@ -97,6 +101,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -160,6 +165,7 @@ private:
     CQorMenu* contextMenu_ = nullptr;
     CapturedKeys capturedKeys_;
     std::function<void()> onClose_;
+    WindowOutline outline_;
 
     // A drag the desktop could not take over (no window manager support):
     // the window follows the pointer itself until the button is released.

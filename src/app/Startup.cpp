@@ -118,7 +118,7 @@ bool StepShapeWindow(AppContext& ctx) {
     skin.repaintRegion = ToRegionRects(BuildRepaintRegion(outline, skin));
     if (ctx.window) {
         ctx.window->setFixedSize(mask.size());
-        ctx.window->setMask(outline);
+        ctx.window->SetOutline(outline);
     }
     return true;
 }

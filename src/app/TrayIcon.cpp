@@ -5,6 +5,7 @@
 
 #include "app/CQOR_ZIrudaDlg.h"
 #include "ui/CQorMenu.h"
+#include "ui/PopupWindow.h"
 #include "ui/model/MenuCommands.h"
 
 TrayIcon::TrayIcon(CQOR_ZIrudaDlg& window, CQorMenu& trayMenu, Hooks hooks)
@@ -58,8 +59,10 @@ void TrayIcon::ShowMainWindow() {
 }
 
 void TrayIcon::OpenTrayMenu(const QPoint& pos) {
-    if (QMenu* menu = trayMenu_.Popup())
+    if (QMenu* menu = trayMenu_.Popup()) {
+        AttachPopup(*menu, window_);
         menu->popup(pos);
+    }
 }
 
 void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {

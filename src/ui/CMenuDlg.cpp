@@ -1,12 +1,12 @@
 #include "ui/CMenuDlg.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
+#include "ui/ShapedWindow.h"
 #include "ui/model/FunctionListModel.h"
 
 CMenuDlg::CMenuDlg(QWidget* owner, FunctionListModel& model, const ProgramState& state,
@@ -32,9 +32,7 @@ QImage CMenuDlg::Composed() {
 }
 
 void CMenuDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, Composed());
+    PaintShapedWindow(*this, Composed());
 }
 
 void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {

@@ -1,12 +1,12 @@
 #include "ui/CSubMenuDlg.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
+#include "ui/ShapedWindow.h"
 #include "ui/model/FunctionListModel.h"
 
 CSubMenuDlg::CSubMenuDlg(QWidget* owner, FunctionListModel& model, const ProgramState& state,
@@ -35,9 +35,7 @@ QImage CSubMenuDlg::Composed() {
 }
 
 void CSubMenuDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, Composed());
+    PaintShapedWindow(*this, Composed());
 }
 
 void CSubMenuDlg::mouseMoveEvent(QMouseEvent* event) {

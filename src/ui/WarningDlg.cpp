@@ -1,19 +1,37 @@
 #include "ui/WarningDlg.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 
+#include "platform/DisplaySession.h"
 #include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
+#include "ui/ShapedWindow.h"
+
+namespace {
+
+// On Wayland the warning is a pop-up attached to the main window, at the
+// function list's place: a dialog there is placed by the compositor. The
+// compositor may leave the keyboard with the main window, so that window is
+// not blocked: Qt hands its keys to the open pop-up. A click beside the
+// pop-up closes it, which answers cancel.
+Qt::WindowFlags WarningWindowFlags() {
+    if (OnWayland())
+        return Qt::Popup | Qt::FramelessWindowHint;
+    return Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint;
+}
+
+} // namespace
 
 WarningDlg::WarningDlg(QWidget* owner, ProgramState& state, const SkinFonts& fonts)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint),
-      state_(state), fonts_(fonts), model_(state.lists, state.skin.warningLayout) {
+    : QDialog(owner, WarningWindowFlags()), state_(state), fonts_(fonts),
+      model_(state.lists, state.skin.warningLayout) {
+    PrepareShapedWindow(*this);
     setWindowTitle(QStringLiteral("WarningDlg"));
-    setModal(true);
+    setModal(!OnWayland());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -44,9 +62,7 @@ void WarningDlg::showEvent(QShowEvent* event) {
 }
 
 void WarningDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, Composed());
+    PaintShapedWindow(*this, Composed());
 }
 
 void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
@@ -78,7 +94,17 @@ void WarningDlg::keyPressEvent(QKeyEvent* event) {
 
 void WarningDlg::reject() { done(WarningModel::Key(WarningKey::Escape)); }
 
+int WarningDlg::Run() {
+    if (isModal())
+        return exec();
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    return result();
+}
+
 bool RunLeftButtonWarning(QWidget* owner, ProgramState& state, const SkinFonts& fonts) {
     WarningDlg dialog(owner, state, fonts);
-    return dialog.exec() != WarningArea::Cancel;
+    return dialog.Run() != WarningArea::Cancel;
 }

@@ -18,6 +18,9 @@ class WarningDlg : public QDialog {
 public:
     WarningDlg(QWidget* owner, ProgramState& state, const SkinFonts& fonts);
 
+    // Shows the dialog until it is answered; the answer (its result).
+    int Run();
+
     // The dialog as the next paint shows it.
     QImage Composed();
 

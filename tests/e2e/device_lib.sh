@@ -32,3 +32,28 @@ device_cleanup() {
   chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work" "$runtime"
 }
+
+# device_start_config RUN_DIR DEST: the shipped config.ini with profile 1's
+# DPI_SPEED 7 and no Config6 section, which start-up's apply must write.
+device_start_config() {
+  sed -e 's/^DPI_SPEED=4$/DPI_SPEED=7/' "$1/config.ini" | sed '/^\[Config6\]/,/^\[/{/^\[Config6\]/d;/^\[/!d}' > "$2"
+  if grep -q '^\[Config6\]' "$2"; then echo "fixture still holds Config6"; return 1; fi
+}
+
+# The thirteen reports start-up sends for device_start_config's profile.
+device_start_reports="07 10 01 01 00 00 00 00
+07 10 02 02 00 00 00 00
+07 10 03 03 00 00 00 00
+07 10 05 05 00 00 00 00
+07 10 04 04 00 00 00 00
+07 10 06 06 00 00 00 00
+07 11 00 00 00 00 00 00
+07 09 40 68 0F 00 00 00
+07 09 40 79 0F 00 00 00
+07 09 40 BA 0F 00 00 00
+07 09 40 EB 0F 00 00 00
+07 13 7F 10 0F 00 00 00
+07 12 00 06 00 00 00 00"
+
+# The exit notice, the last report of an orderly end.
+device_exit_notice="07 20 00 00 00 00 00 00"

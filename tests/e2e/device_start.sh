@@ -9,6 +9,7 @@
 set -euo pipefail
 run_dir=$1 helper=$2 accel=$3
 . "$(dirname "$0")/ui_lib.sh"
+. "$(dirname "$0")/device_lib.sh"
 # -noreset: the server must keep the pointer settings after the program, its
 # last client, has gone.
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
@@ -30,8 +31,7 @@ cp -r "$run_dir/skins" "$work/" 2>/dev/null || true
 cp "$run_dir"/*.dat "$work/" 2>/dev/null || true
 cp -r "$run_dir/menus" "$work/" 2>/dev/null || true
 # Profile 1 with DPI_SPEED 7 (pointer speed 14); Config6 must come from the apply.
-sed -e 's/^DPI_SPEED=4$/DPI_SPEED=7/' "$run_dir/config.ini" | sed '/^\[Config6\]/,/^\[/{/^\[Config6\]/d;/^\[/!d}' > "$work/config.ini"
-grep -q '^\[Config6\]' "$work/config.ini" && { echo "fixture still holds Config6"; exit 1; }
+device_start_config "$run_dir" "$work/config.ini"
 
 "$accel" 10 10 >/dev/null
 # A tray host: the close entry hides the window only where the tray icon
@@ -46,19 +46,7 @@ for _ in $(seq 1 200); do
   sleep 0.1
 done
 sleep 1 # anything sent twice would show up now
-expected="07 10 01 01 00 00 00 00
-07 10 02 02 00 00 00 00
-07 10 03 03 00 00 00 00
-07 10 05 05 00 00 00 00
-07 10 04 04 00 00 00 00
-07 10 06 06 00 00 00 00
-07 11 00 00 00 00 00 00
-07 09 40 68 0F 00 00 00
-07 09 40 79 0F 00 00 00
-07 09 40 BA 0F 00 00 00
-07 09 40 EB 0F 00 00 00
-07 13 7F 10 0F 00 00 00
-07 12 00 06 00 00 00 00"
+expected=$device_start_reports
 if [ "$(cat "$work/reports")" != "$expected" ]; then
   echo "reports sent:"; cat "$work/reports"; exit 1
 fi

@@ -428,3 +428,24 @@ for i, (e, a) in enumerate(zip(exp, act)):
         print(f"report {i}: {' '.join(a)}, expected {' '.join(e)}"); sys.exit(1)
 EOF
 }
+
+# macro_record FILE INDEX: "name repeatEnabled repeatCount eventCount" then
+# one line "vk action delay" per event, from a library file.
+macro_record() {
+  python3 - "$@" <<'PY'
+import sys
+path, index = sys.argv[1], sys.argv[2]
+section = None
+for line in open(path, encoding="utf-8-sig"):
+    line = line.strip()
+    if line.startswith("["):
+        section = line[1:line.index("]")]
+    elif section == "Macros" and "=" in line and line.split("=", 1)[0] == index:
+        v = line.split("=", 1)[1]
+        f = [int(v[i:i + 3]) for i in range(0, len(v), 3)]
+        name = bytes(f[0:40]).decode("utf-16le").split("\0")[0]
+        print(name.replace(" ", "_"), f[40], f[41] + 256 * f[42], f[43])
+        for k in range(f[43]):
+            print(f[44 + 4 * k], f[45 + 4 * k], f[46 + 4 * k] + 256 * f[47 + 4 * k])
+PY
+}

@@ -14,6 +14,7 @@
 #include "macro/MacroLibrary.h"
 #include "ui/model/MacroPage.h"
 #include "platform/NullPointerSettings.h"
+#include "platform/WaylandKeyboardCapture.h"
 #include "pointer_grid_skin.h"
 #include "settings/ProfileSettings.h"
 #include "program/ProgramState.h"
@@ -272,5 +273,110 @@ TEST_F(MacroPageWindow, ImportReplacesTheListAndExportWritesTheFileChosen) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, LibraryNotWrittenMessage(1, dir.File("no-such-folder/x.dat")));
 }
+
+// A compositor's shortcuts inhibitor that the test watches; `offered` false
+// is a compositor without one (Weston 10).
+class FakeShortcutsInhibitor : public ShortcutsInhibitor {
+public:
+    explicit FakeShortcutsInhibitor(bool offered) : offered_(offered) {}
+    bool Inhibit(QWindow& window) override {
+        inhibitedFor = &window;
+        held = offered_;
+        return offered_;
+    }
+    void Release() override { held = false; }
+
+    QWindow* inhibitedFor = nullptr;
+    bool held = false;
+
+private:
+    bool offered_;
+};
+
+// The same window on Wayland: the keys come as the window's own key events,
+// with the XKB key codes Qt's Wayland plug-in puts in the native scan code.
+class WaylandMacroPageWindow : public MacroPageWindow, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MacroPageWindow::SetUp();
+        auto fake = std::make_unique<FakeShortcutsInhibitor>(GetParam());
+        inhibitor = fake.get();
+        wayland = std::make_unique<WaylandKeyboardCapture>(std::move(fake));
+        wayland->KeepFocusOn(&window);
+        window.BindMacroPage(prompts, *wayland, &menus.contextMenu);
+    }
+    void TearDown() override {
+        MacroPageWindow::TearDown();
+        wayland.reset();
+    }
+    // Returns whether anyone took the event.
+    bool Type(QWidget* to, QEvent::Type type, int key, uint32_t xkbKeycode, bool autoRepeat = false) {
+        QKeyEvent event(type, key, Qt::NoModifier, xkbKeycode, 0, 0, QString(QChar(key)).toLower(), autoRepeat);
+        return QApplication::sendEvent(to, &event);
+    }
+
+    std::unique_ptr<WaylandKeyboardCapture> wayland;
+    FakeShortcutsInhibitor* inhibitor = nullptr;
+};
+
+TEST_P(WaylandMacroPageWindow, RecordsTheKeysTypedIntoTheWindowWithOrWithoutTheCompositorsShortcuts) {
+    NameField()->setFocus();
+    Click(Advanced(AdvancedEntry::Record));
+    ASSERT_TRUE(wayland->Active());
+    EXPECT_TRUE(state.macros.isRecording);
+    EXPECT_EQ(inhibitor->inhibitedFor, window.windowHandle());
+    EXPECT_EQ(inhibitor->held, GetParam());
+
+    // Whichever control has the focus, the key goes to the recording only.
+    EXPECT_TRUE(Type(NameField(), QEvent::KeyPress, Qt::Key_A, kKeyA));
+    EXPECT_TRUE(Type(NameField(), QEvent::KeyRelease, Qt::Key_A, kKeyA, true)); // held: repeats
+    EXPECT_TRUE(Type(NameField(), QEvent::KeyPress, Qt::Key_A, kKeyA, true));
+    EXPECT_TRUE(Type(&window, QEvent::KeyRelease, Qt::Key_A, kKeyA));
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_B, Qt::NoModifier);
+    QApplication::sendEvent(NameField(), &override);
+    EXPECT_TRUE(override.isAccepted()) << "a shortcut of the program would take the key";
+    EXPECT_EQ(NameField()->text(), "second");
+
+    Click(Advanced(AdvancedEntry::Record));
+    EXPECT_FALSE(wayland->Active());
+    EXPECT_FALSE(inhibitor->held);
+    ASSERT_EQ(Macro(1).eventCount, 2);
+    EXPECT_EQ(Events()->LineText(0), "[↓]A");
+    EXPECT_EQ(Events()->LineText(2), "[↑]A");
+    // Typing goes back to the controls.
+    Type(NameField(), QEvent::KeyPress, Qt::Key_B, kKeyB);
+    EXPECT_EQ(Macro(1).eventCount, 2);
+    EXPECT_EQ(NameField()->text(), "secondb");
+}
+
+TEST_P(WaylandMacroPageWindow, EveryWayARecordingEndsGivesTheShortcutsBack) {
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"stop", [&] { Click(Advanced(AdvancedEntry::Record)); }},
+        {"hide", [&] { window.hide(); }},
+        {"minimise", [&] { window.showMinimized(); }},
+        {"program's end", [&] { window.StopRecording(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        window.showNormal();
+        window.show();
+        Click(Header(10));
+        Click(Advanced(AdvancedEntry::Record));
+        ASSERT_TRUE(wayland->Active());
+        Type(&window, QEvent::KeyPress, Qt::Key_B, kKeyB);
+        end();
+        EXPECT_FALSE(wayland->Active());
+        EXPECT_FALSE(inhibitor->held);
+        EXPECT_FALSE(state.macros.isRecording);
+        EXPECT_EQ(Macro(1).eventCount, 1);
+        Type(&window, QEvent::KeyRelease, Qt::Key_B, kKeyB); // nobody records any more
+        EXPECT_EQ(Macro(1).eventCount, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositor, WaylandMacroPageWindow, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithInhibitor" : "WithoutInhibitor";
+                         });
 
 } // namespace

@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include "platform/ShortcutsInhibitor.h"
+
+struct zwp_keyboard_shortcuts_inhibitor_v1;
+class InhibitManager;
+
+// The compositor's zwp_keyboard_shortcuts_inhibit_manager_v1, bound on the
+// program's own Wayland connection. Only for a native Wayland client.
+class WaylandShortcutsInhibitor final : public ShortcutsInhibitor {
+public:
+    WaylandShortcutsInhibitor();
+    ~WaylandShortcutsInhibitor() override;
+
+    bool Inhibit(QWindow& window) override;
+    void Release() override;
+
+private:
+    std::unique_ptr<InhibitManager> manager_;
+    zwp_keyboard_shortcuts_inhibitor_v1* inhibitor_ = nullptr;
+};

@@ -3,31 +3,21 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "state/Text.h"
+
 namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Case-insensitive comparison of one XDG_CURRENT_DESKTOP entry.
-bool SameName(std::string_view entry, std::string_view name) {
-    if (entry.size() != name.size())
-        return false;
-    for (std::size_t i = 0; i < entry.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(entry[i]) != lower(name[i]))
-            return false;
-    }
-    return true;
-}
-
 Desktop DesktopFrom(std::string_view list) {
     while (!list.empty()) {
         const std::size_t colon = list.find(':');
         const std::string_view entry = list.substr(0, colon);
-        if (SameName(entry, "GNOME"))
+        if (EqualsIgnoringAsciiCase(entry, "GNOME"))
             return Desktop::Gnome;
-        if (SameName(entry, "KDE"))
+        if (EqualsIgnoringAsciiCase(entry, "KDE"))
             return Desktop::Plasma;
         if (colon == std::string_view::npos)
             break;
@@ -55,8 +45,3 @@ DisplaySession CurrentSession() {
 }
 
 bool OnWayland() { return CurrentSession().windowSystem == WindowSystem::Wayland; }
-
-std::string WaylandRecordingHint(int language) {
-    return language != 0 ? "Only keys typed into this window are recorded."
-                         : "只录制在本窗口中输入的按键。";
-}

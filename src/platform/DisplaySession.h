@@ -23,7 +23,3 @@ DisplaySession CurrentSession();
 
 // True when the program is a native Wayland client.
 bool OnWayland();
-
-// The record control's hint on Wayland, where only keys typed into the
-// program's own window reach a recording.
-std::string WaylandRecordingHint(int language);

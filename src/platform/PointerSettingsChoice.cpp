@@ -2,22 +2,16 @@
 
 #include <QGuiApplication>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
+#include "platform/DisplaySession.h"
 #include "platform/GnomePointerSettings.h"
 #include "platform/KWinPointerSettings.h"
 #include "platform/NullPointerSettings.h"
 #include "platform/X11PointerSettings.h"
+#include "state/Text.h"
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
 
 std::string_view Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -28,19 +22,13 @@ std::string_view Environment(const char* name) {
 
 PointerSettingsKind ChoosePointerSettings(std::string_view platformName, std::string_view sessionType,
                                           std::string_view currentDesktop) {
-    const bool wayland = platformName.starts_with("wayland") || SameName(sessionType, "wayland");
-    if (!wayland)
+    const DisplaySession session = SessionFrom(platformName, currentDesktop);
+    if (session.windowSystem != WindowSystem::Wayland && !EqualsIgnoringAsciiCase(sessionType, "wayland"))
         return PointerSettingsKind::X11;
-    while (!currentDesktop.empty()) {
-        const std::size_t colon = currentDesktop.find(':');
-        const std::string_view name = currentDesktop.substr(0, colon);
-        if (SameName(name, "GNOME"))
-            return PointerSettingsKind::Gnome;
-        if (SameName(name, "KDE"))
-            return PointerSettingsKind::KWin;
-        if (colon == std::string_view::npos)
-            break;
-        currentDesktop.remove_prefix(colon + 1);
+    switch (session.desktop) {
+    case Desktop::Gnome: return PointerSettingsKind::Gnome;
+    case Desktop::Plasma: return PointerSettingsKind::KWin;
+    case Desktop::Other: break;
     }
     return PointerSettingsKind::DesktopOwned;
 }

@@ -25,3 +25,8 @@ std::string LibraryNotWrittenMessage(int language, const std::string& path) {
     return language != 0 ? "The macro library could not be written:\n" + path
                          : "无法写入宏文件：\n" + path;
 }
+
+std::string WaylandRecordingHint(int language) {
+    return language != 0 ? "Only keys typed into this window are recorded."
+                         : "只录制在本窗口中输入的按键。";
+}

@@ -17,5 +17,8 @@ std::string PlugInMessage(int language);
 std::string UdevRuleMissingMessage(int language, std::string_view installCommand);
 // The keyboard cannot be taken for a recording.
 std::string RecordingRefusedMessage(int language);
+// The record control's hint on Wayland, where only keys typed into the
+// program's own window reach a recording.
+std::string WaylandRecordingHint(int language);
 // A macro library cannot be written to `path`.
 std::string LibraryNotWrittenMessage(int language, const std::string& path);

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "settings/VendorSite.h"
 #include "state/Messages.h"
 #include "state/ApplicationName.h"
 #include "device/LedPreview.h"

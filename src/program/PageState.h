@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/VendorSite.h"
 #include "state/Relaxed.h"
 
 // The pages of the main window.
@@ -9,10 +10,6 @@ enum class Page : uint8_t { Main = 0, Advanced = 1, Color = 2 };
 
 // In every hover and hit-test result: no entry is meant.
 inline constexpr int32_t kNoEntry = 255;
-
-// Where the main window's web-link entry leads unless config.ini names
-// another http or https address under [Web] VendorSite.
-inline constexpr const char* kDefaultVendorSiteAddress = "https://vornel.example/";
 
 // Which page the main window shows and where the pointer is. Painting reads
 // it; the pointer model writes it. Window thread only, except currentPage,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "settings/VendorSite.h"
 #include "program/ApplyProfile.h"
 #include "settings/IniStore.h"
 #include "settings/ProfileSettings.h"
@@ -17,28 +18,6 @@ int32_t HitEntry(std::span<const LayoutEntry> table, int32_t last, int64_t px, i
         if (table[static_cast<std::size_t>(i)].Contains(px, py))
             return static_cast<int32_t>(i);
     return kNoEntry;
-}
-
-bool IsWebAddress(std::string_view address) {
-    auto startsWith = [&](std::string_view scheme) { return StartsWithIgnoringAsciiCase(address, scheme); };
-    std::size_t hostStart = 0;
-    if (startsWith("https://"))
-        hostStart = 8;
-    else if (startsWith("http://"))
-        hostStart = 7;
-    else
-        return false;
-    for (unsigned char c : address)
-        if (c <= ' ' || c == 0x7F)
-            return false;
-    // A host must follow the scheme.
-    return hostStart < address.size() && address[hostStart] != '/' && address[hostStart] != '?' &&
-           address[hostStart] != '#';
-}
-
-std::string ReadVendorSiteAddress(const std::string& configPath) {
-    std::string address = ini::ReadString(configPath, "Web", "VendorSite", 259);
-    return IsWebAddress(address) ? address : std::string(kDefaultVendorSiteAddress);
 }
 
 int32_t StepFireTime(int32_t fireTime, int step) {

@@ -103,13 +103,6 @@ private:
     int32_t previousAdvanced_ = kNoEntry;
 };
 
-// Whether `address` may be handed to the desktop to open: an http or https
-// URL with a host and without blanks or control characters.
-bool IsWebAddress(std::string_view address);
-
-// The web link's address: [Web] VendorSite of the settings file when it is
-// a web address, kDefaultVendorSiteAddress otherwise.
-std::string ReadVendorSiteAddress(const std::string& configPath);
 
 // FIRE_TIME after one step up or down, held in 0..300; a value outside the
 // range (a hand-edited file) is first brought into it.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/VendorSite.h"
 #include "TempDir.h"
 #include "device/hid/NullHidServices.h"
 #include "pointer_grid_skin.h"

@@ -1,7 +1,5 @@
 #include "device/InputListener.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 
 #include "device/hid/HidServices.h"

@@ -140,14 +140,14 @@ bool LoadMainLayout(SkinState& skin, const std::string& skinsDir, int32_t langua
 }
 
 bool LoadColorLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
-                    const LayoutReporter& reporter) {
+                     const LayoutReporter& reporter) {
     return LoadLayoutFile(
         skinsDir, language, LayoutFile::Color, reporter,
         [&](ini::Snapshot& file) { LoadPositions(file, skin.colorLayout, reporter); });
 }
 
 bool LoadAdvancedLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
-                    const LayoutReporter& reporter) {
+                        const LayoutReporter& reporter) {
     return LoadLayoutFile(skinsDir, language, LayoutFile::Advanced, reporter,
                           [&](ini::Snapshot& file) {
                               LoadPositions(file, skin.advancedLayout, reporter);
@@ -159,7 +159,7 @@ bool LoadAdvancedLayout(SkinState& skin, const std::string& skinsDir, int32_t la
 }
 
 bool LoadWarningLayout(SkinState& skin, const std::string& skinsDir, int32_t language,
-                    const LayoutReporter& reporter) {
+                       const LayoutReporter& reporter) {
     return LoadLayoutFile(
         skinsDir, language, LayoutFile::Warning, reporter,
         [&](ini::Snapshot& file) { LoadPositions(file, skin.warningLayout, reporter); });

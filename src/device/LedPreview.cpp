@@ -94,7 +94,7 @@ void LedPreviewThread::Repaint() {
 
 void LedPreviewThread::Run() {
     int32_t lastSeen = parts_.profile.DPI_LEVEL;
-    parts_.shown.ledPreviewStage = ShownStage(lastSeen);
+    parts_.shown.ledPreviewStage = LedPreviewStartStage(lastSeen);
     for (;;) {
         if (worker_.EndIf([&] { return PageLeft(); },
                           [&] { parts_.shown.ledPreviewRunning = false; }))

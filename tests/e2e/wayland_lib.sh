@@ -48,15 +48,6 @@ wayland_start_vornel() {
   sleep 1 # anything sent twice would show up now
 }
 
-# wayland_stop: ends vornel with SIGTERM (orderly, status 0) and Weston.
-wayland_stop() {
-  local rc=0
-  kill -TERM "$(cat "$work/reports.pid")" 2>/dev/null || true
-  wait "$tb" || rc=$?
-  tb=""
-  [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
-}
-
 # For the EXIT trap, after device_cleanup's own work.
 wayland_cleanup() {
   if [ -n "$weston_pid" ]; then kill "$weston_pid" 2>/dev/null || true; wait "$weston_pid" 2>/dev/null || true; fi

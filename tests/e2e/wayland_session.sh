@@ -21,6 +21,7 @@ set -euo pipefail
 scenario=$1 run_dir=$2 helper=$(realpath "$3") shots=$4
 . "$(dirname "$0")/device_lib.sh"
 . "$(dirname "$0")/wayland_lib.sh"
+. "$(dirname "$0")/ui_lib.sh"
 wayland_have_weston || { echo "weston is not installed: skipped"; exit 77; }
 [ "$scenario" = input ] && device_need_display "" "$@"
 mkdir -p "$shots"
@@ -55,13 +56,12 @@ headless)
   [ "$differ" = 0 ] || fail "$differ pixels differ between the mask's cut and where the desktop shows"
   cut=$(convert "$work/cut.png" -format '%[fx:round(mean*w*h)]' info:)
   [ "$cut" -gt 0 ] || fail "the mask cuts nothing away"
-  wayland_stop
+  ui_end_vornel
   [ "$(tail -n 1 "$work/reports")" = "$device_exit_notice" ] || fail "no exit notice at the end"
   [ "$(wc -l < "$work/reports")" -eq 14 ] || fail "reports besides the exit notice after SIGTERM"
   echo "ok: native on Weston: 13 reports, the page drawn, $cut cut-away pixels show the desktop, SIGTERM sent the exit notice"
   ;;
 input)
-  . "$(dirname "$0")/ui_lib.sh"
   cp "$run_dir/config.ini" "$work/config.ini"
   reports="$work/reports"
   wayland_start_weston x11
@@ -195,7 +195,7 @@ input)
   changed=$(differing menu-open menu-closed)
   [ "${changed%% *}" -gt 1000 ] || fail "Escape left the menu open"
 
-  wayland_stop
+  ui_end_vornel
   [ "$(tail -n 1 "$work/reports")" = "$device_exit_notice" ] || fail "no exit notice at the end"
   echo "ok: on Weston with input: the function list under its slot, its choice applied; a macro recorded from typed keys without a shortcuts inhibitor; the record control's hint"
   ;;

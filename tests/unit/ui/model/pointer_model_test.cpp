@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -419,20 +422,34 @@ TEST_F(PointerTest, PageSwitchingCreatesAndDestroysTheMacroControls) {
 }
 
 TEST_F(PointerTest, EnteringTheColorPageTwiceQuicklyRunsOneLedPreview) {
+    std::promise<void> firstPhaseShown;
+    std::atomic<bool> shownOnce{false};
     LedPreviewThread preview(
-        LedPreviewPartsOf(state), [this] { return state.page.CurrentPage() == Page::Color; }, {});
+        LedPreviewPartsOf(state), [this] { return state.page.CurrentPage() == Page::Color; },
+        [&] {
+            if (!shownOnce.exchange(true))
+                firstPhaseShown.set_value();
+        });
     struct StartsPreview : RecordingActions {
         LedPreviewThread* preview = nullptr;
         void StartLedPreview() override { preview->Start(); }
     } starter;
     starter.preview = &preview;
     PointerModel withPreview(state, mouse, pointer, starter);
-    for (int tab : {MainEntry::ColorTab, MainEntry::MainTab, MainEntry::ColorTab}) {
+    auto click = [&](int tab) {
         const Pt p = Header(tab);
         withPreview.OnPointerMove(p.x, p.y);
         withPreview.OnPointerPress(p.x, p.y);
         withPreview.OnPointerRelease(p.x, p.y);
-    }
+    };
+    click(MainEntry::ColorTab);
+    // Once the first phase is shown the animation waits out its phase; a
+    // thread that had not even started could see the main page and end,
+    // which is fine but not what this test is about.
+    ASSERT_EQ(firstPhaseShown.get_future().wait_for(std::chrono::seconds(30)),
+              std::future_status::ready);
+    click(MainEntry::MainTab);
+    click(MainEntry::ColorTab);
     EXPECT_EQ(state.page.CurrentPage(), Page::Color);
     EXPECT_TRUE(state.playback.ledPreviewRunning);
     EXPECT_EQ(preview.StartCount(), 1);

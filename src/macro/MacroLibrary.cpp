@@ -93,13 +93,16 @@ int32_t FieldNumber(std::u16string_view field) {
     return ini::ParseInt(std::string_view(ascii, n));
 }
 
-} // namespace
+int32_t FieldNumber(std::string_view field) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // What the library writes: three digits.
+    if (field.size() == 3 && digit(field[0]) && digit(field[1]) && digit(field[2]))
+        return (field[0] - '0') * 100 + (field[1] - '0') * 10 + (field[2] - '0');
+    return ini::ParseInt(field);
+}
 
-MacroRecord DecodeMacroValue(std::string_view value) {
-    // Windows reads the value as UTF-16, three code units a field: a character
-    // outside ASCII takes the place of one digit and later fields stay put.
-    const std::u16string units = Utf16FromUtf8(value);
-    const std::u16string_view text = units;
+template <typename Char>
+MacroRecord DecodeFields(std::basic_string_view<Char> text) {
     MacroBytes bytes{};
     for (int f = 0; f < kMacroFields; ++f) {
         const std::size_t pos = 3 * static_cast<std::size_t>(f);
@@ -109,6 +112,18 @@ MacroRecord DecodeMacroValue(std::string_view value) {
         bytes[kFields[f].offset] = b;
     }
     return FromBytes(bytes);
+}
+
+} // namespace
+
+MacroRecord DecodeMacroValue(std::string_view value) {
+    // Windows reads the value as UTF-16, three code units a field: a character
+    // outside ASCII takes the place of one digit and later fields stay put.
+    // In an ASCII value (every value the library writes) a byte is a unit.
+    if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return DecodeFields(value);
+    const std::u16string units = Utf16FromUtf8(value);
+    return DecodeFields(std::u16string_view(units));
 }
 
 void StoreUserMacros(MacroTables& tables, std::span<const MacroRecord> records) {

@@ -561,6 +561,37 @@ Snapshot Snapshot::FromBytes(std::string bytes) {
     return s;
 }
 
+namespace {
+
+// A key folded as SameName compares it, as the bytes of its code units.
+template <class C>
+std::string FoldedKey(View<C> name) {
+    std::string out;
+    out.reserve(name.size() * sizeof(C));
+    for (const C c : name) {
+        const C folded = Fold(c);
+        out.append(reinterpret_cast<const char*>(&folded), sizeof folded);
+    }
+    return out;
+}
+
+// The entries of the section body at `body`, as FindKey would find them.
+template <class C, class Index>
+Index IndexSection(View<C> text, std::size_t body) {
+    Index index;
+    for (std::size_t pos = body; pos < text.size();) {
+        const Line<C> l = ParseLine(text, pos);
+        if (l.kind == Kind::Header)
+            break;
+        if (l.kind == Kind::Entry)
+            index.try_emplace(FoldedKey(l.name), typename Index::mapped_type{l.valueBegin, l.valueEnd});
+        pos = l.next;
+    }
+    return index;
+}
+
+} // namespace
+
 std::string Snapshot::ReadString(std::string_view section, std::string_view key,
                                  std::size_t limit) {
     section = Trim<char>(section);
@@ -574,19 +605,24 @@ std::string Snapshot::ReadString(std::string_view section, std::string_view key,
                                          : FindSection<char>(narrow_, section);
         found = sections_.emplace(std::move(folded), body).first;
     }
-    if (found->second == npos || limit == 0)
+    const std::size_t body = found->second;
+    if (body == npos || limit == 0)
         return {};
-    if (isWide_) {
-        const std::u16string_view text = wide_;
-        const auto p = FindKey<char16_t>(text, found->second, Utf16FromUtf8(key));
-        return p.key ? Utf8FromUtf16(
-                           Unquoted(text.substr(p.valueBegin, p.valueEnd - p.valueBegin)), limit)
-                     : std::string();
-    }
-    const std::string_view text = narrow_;
-    const auto p = FindKey<char>(text, found->second, key);
-    return p.key ? CutUtf8(Unquoted(text.substr(p.valueBegin, p.valueEnd - p.valueBegin)), limit)
-                 : std::string();
+    auto indexed = keys_.find(body);
+    if (indexed == keys_.end())
+        indexed = keys_
+                      .emplace(body, isWide_ ? IndexSection<char16_t, KeyIndex>(wide_, body)
+                                             : IndexSection<char, KeyIndex>(narrow_, body))
+                      .first;
+    const auto entry = indexed->second.find(isWide_ ? FoldedKey<char16_t>(Utf16FromUtf8(key))
+                                                    : FoldedKey<char>(key));
+    if (entry == indexed->second.end())
+        return {};
+    const ValueSpan v = entry->second;
+    if (isWide_)
+        return Utf8FromUtf16(Unquoted(std::u16string_view(wide_).substr(v.begin, v.end - v.begin)),
+                             limit);
+    return CutUtf8(Unquoted(std::string_view(narrow_).substr(v.begin, v.end - v.begin)), limit);
 }
 
 int32_t Snapshot::ReadInt(std::string_view section, std::string_view key, std::size_t limit) {

@@ -103,6 +103,14 @@ private:
     bool isWide_ = false;
     // Folded section name -> where its first section's body starts (npos: absent).
     std::unordered_map<std::string, std::size_t> sections_;
+    struct ValueSpan {
+        std::size_t begin = 0, end = 0; // the trimmed value, as offsets into the text
+    };
+    using KeyIndex = std::unordered_map<std::string, ValueSpan>;
+    // Section body start -> its keys, folded (the first of equal keys wins),
+    // made on the first lookup in that section so a layout's hundreds of
+    // lookups read the section once.
+    std::unordered_map<std::size_t, KeyIndex> keys_;
 };
 
 } // namespace ini

@@ -1,6 +1,9 @@
 // The fuzz input is the content of a settings file. It is read through the
 // store, one key is written, and the result must keep every byte the write
 // was not about: the only old bytes that may go are those of one value.
+// The reads parse the bytes in memory, as a read of the file does after
+// opening it; the write and one read go through a real file, so each input
+// costs a few system calls rather than dozens.
 #include <unistd.h>
 
 #include <cstdint>
@@ -58,10 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::string seen[std::size(kProbes)];
+    ini::Snapshot snapshot = ini::Snapshot::FromBytes(before);
     for (std::size_t i = 0; i < std::size(kProbes); ++i) {
-        seen[i] = ini::ReadString(file, kProbes[i].section, kProbes[i].key, 64);
+        seen[i] = snapshot.ReadString(kProbes[i].section, kProbes[i].key, 64);
         (void)ini::ParseInt(seen[i]);
-        Check(seen[i].starts_with(ini::ReadString(file, kProbes[i].section, kProbes[i].key, 4)));
+        Check(seen[i].starts_with(snapshot.ReadString(kProbes[i].section, kProbes[i].key, 4)));
     }
 
     // Write FIRE_TIME of Config1 and read it back; a file in an encoding the
@@ -78,8 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ini::ReadInt(file, "Config1", "FIRE_TIME", 4) == 123);
 
     // Every other probe reads as before.
+    ini::Snapshot rewritten = ini::Snapshot::FromBytes(after);
     for (std::size_t i = 0; i + 1 < std::size(kProbes); ++i)
-        Check(ini::ReadString(file, kProbes[i].section, kProbes[i].key, 64) == seen[i]);
+        Check(rewritten.ReadString(kProbes[i].section, kProbes[i].key, 64) == seen[i]);
 
     // Old bytes between the common prefix and suffix are those of one value:
     // in a UTF-8 file they hold no line feed.

@@ -67,10 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) {
         SetProgramPaths(state, ProgramDir());
         state.language = 0;
+        // The other three layout files are links to the main one, so one
+        // write per input changes all four.
+        const std::string main = LayoutFilePath(state.skinsDir, 0, LayoutFile::Main);
+        std::ofstream(main, std::ios::binary | std::ios::trunc) << "";
+        for (LayoutFile file : {LayoutFile::Color, LayoutFile::Advanced, LayoutFile::Warning})
+            std::filesystem::create_symlink(main, LayoutFilePath(state.skinsDir, 0, file));
         ready = true;
     }
-    for (LayoutFile file : {LayoutFile::Main, LayoutFile::Color, LayoutFile::Advanced, LayoutFile::Warning})
-        std::ofstream(LayoutFilePath(state.skinsDir, 0, file), std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(LayoutFilePath(state.skinsDir, 0, LayoutFile::Main), std::ios::binary | std::ios::trunc)
+        << bytes;
 
     SilentPrompts prompts;
     bool ended = false;

@@ -72,7 +72,7 @@ void FullPaint(benchmark::State& bench, Page page, bool decodeEachTime) {
     f.painter.Compose(f.state, f.fonts); // warm the cache
     for (auto _ : bench) {
         if (decodeEachTime)
-            f.painter.ForgetImages();
+            f.painter.Release();
         benchmark::DoNotOptimize(f.painter.Compose(f.state, f.fonts).constBits());
     }
 }

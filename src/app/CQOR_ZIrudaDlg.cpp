@@ -1,5 +1,9 @@
 #include "app/CQOR_ZIrudaDlg.h"
 
+#include <malloc.h>
+
+#include <chrono>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -35,6 +39,20 @@
 #include "ui/model/MacroPage.h"
 #include "ui/model/MenuCommands.h"
 
+namespace {
+
+// How long without a paint counts as idle.
+constexpr std::chrono::milliseconds kIdleAfter{2000};
+
+// Hands the heap's free pages back to the system: the C library keeps what
+// was freed for later allocations, so released images would otherwise still
+// count against the program.
+void ReturnFreedMemory() {
+    ::malloc_trim(0);
+}
+
+} // namespace
+
 CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowSystemMenuHint) {
@@ -44,6 +62,21 @@ CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     PrepareShapedWindow(*this);
     setMouseTracking(true);
+    // The program spends its life idle, usually hidden: the decoded skin
+    // images and the composed page (about 2 MB each) are only kept while
+    // paints follow each other, as they do on hover and on the colour page.
+    idleRelease_.setSingleShot(true);
+    idleRelease_.setInterval(kIdleAfter);
+    connect(&idleRelease_, &QTimer::timeout, this, &CQOR_ZIrudaDlg::ReleaseIdleMemory);
+}
+
+void CQOR_ZIrudaDlg::ReleaseIdleMemory() {
+    painter_.Release();
+    // Qt keeps every font engine it made, with its font file mapped (the
+    // Chinese fallback font alone holds 2.4 MB): dropped here, they are
+    // made again by the next paint that draws text.
+    QFont::cleanup();
+    ReturnFreedMemory();
 }
 
 CQOR_ZIrudaDlg::~CQOR_ZIrudaDlg() {
@@ -141,6 +174,7 @@ void CQOR_ZIrudaDlg::paintEvent(QPaintEvent*) {
     // copy to the part that needs painting.
     outline_.Follow(*this);
     PaintShapedWindow(*this, painter_.Compose(*state_, *fonts_));
+    idleRelease_.start();
 }
 
 void CQOR_ZIrudaDlg::Repaint(RepaintArea area) {

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -67,9 +68,6 @@ public:
     // The macro page's model, once the window is bound.
     MacroPage* Macros() const { return macroPage_.get(); }
 
-    // The LED preview animation the colour page starts. Without one the
-    // window runs its own.
-
     // Closing the window only hides it; the owner decides what that means.
     void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 
@@ -89,6 +87,11 @@ public:
     CEditableListBox* EventList() const;
     // The page as last composed, for screenshots and tests.
     QImage ComposedPage();
+    // Gives back what only painting needs: the decoded skin images, the
+    // composed page, the font engines and the heap's free pages. The next
+    // paint makes them again. The window does this itself once no paint has
+    // followed for a while.
+    void ReleaseIdleMemory();
     // The function list and its sub-list, once the window is bound.
     FunctionLists* Lists() const { return lists_.get(); }
 
@@ -158,6 +161,9 @@ private:
     LedPreviewThread* LedPreview();
     std::unique_ptr<LedPreviewThread> preview_;
     MainWindowPainter painter_;
+    // Restarted by every paint; when it fires the window has idled and the
+    // painter's images go.
+    QTimer idleRelease_;
     QRegion pendingPaint_;
     std::array<QPointer<QWidget>, 4> macroControls_;
     std::unique_ptr<MacroPage> macroPage_;

@@ -18,9 +18,14 @@ public:
     // no mask gave one). Valid until the next call.
     const QImage& Compose(const ProgramState& state, const SkinFonts& fonts);
 
-    // Drops the decoded images (they are checked against the files on every
-    // paint anyway).
-    void ForgetImages() { images_.Clear(); }
+    // Gives back the decoded images and the composed page while the window
+    // idles; the next paint decodes and composes again (every paint
+    // composes the whole page anyway).
+    void Release() {
+        images_.Clear();
+        imagesPage_.reset();
+        surface_ = QImage();
+    }
 
 private:
     // The decoded images of the shown page; those of other pages are dropped.

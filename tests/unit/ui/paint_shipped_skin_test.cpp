@@ -4,6 +4,11 @@
 #include <cstdlib>
 
 #include "QtTestApp.h"
+#include "ShippedData.h"
+#include "TempDir.h"
+#include "app/CQOR_ZIrudaDlg.h"
+#include "device/hid/NullHidServices.h"
+#include "platform/NullPointerSettings.h"
 #include "RecordingPrompts.h"
 #include "settings/ProfileSettings.h"
 #include "program/ProgramState.h"
@@ -77,6 +82,35 @@ TEST_P(ShippedSkinTest, EveryPageComposesInsideTheWindow) {
                       .arg(QString::fromLocal8Bit(dir), QString::fromLatin1(names[int(c.page)]),
                            c.language ? QStringLiteral("en") : QStringLiteral("cn")));
     }
+}
+
+// What an idle window gives back is made again by the next paint: the page
+// comes out the same, texts included.
+TEST_P(ShippedSkinTest, APageComposedAfterAnIdleReleaseIsTheSame) {
+    TestApp();
+    RegisterFontSubstitutions();
+    const ShippedCase& c = GetParam();
+    TempDir dir;
+    CopyShippedSkinAndMacros(dir.path());
+    ProgramState state;
+    SetProgramPaths(state, dir.path().string());
+    state.language = c.language;
+    state.profileNumber = 1;
+    state.profile = FactoryProfile1();
+    RecordingPrompts prompts;
+    ASSERT_TRUE(LoadSkinLayouts(state.skin, state.skinsDir, state.language, {prompts, [] {}}));
+    state.page.currentPage = static_cast<uint8_t>(c.page);
+    NullHidServices noMouse;
+    NullPointerSettings pointer;
+    const SkinFonts fonts = CreateSkinFonts();
+    CQOR_ZIrudaDlg window;
+    window.Bind(state, noMouse, pointer, fonts);
+
+    const QImage before = window.ComposedPage();
+    window.ReleaseIdleMemory();
+    const QImage after = window.ComposedPage();
+    ASSERT_FALSE(before.isNull());
+    EXPECT_TRUE(before == after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShippedSkinTest,

@@ -5,8 +5,10 @@
 # corpus is minimised with -merge=1 and replaced, so it keeps only inputs
 # that add coverage. Crashes land in OUT/<name>/. Prints one line per target:
 # name, executions, corpus files, corpus bytes, findings. FUZZ_MAX_SECONDS
-# caps each target's time as well (the targets that write files manage a few
-# hundred executions a second, so ten million take hours).
+# caps each target's time as well (the slowest targets manage about a
+# thousand executions a second, so ten million take hours). An input gets
+# 30 s before it counts as a hang: a fuzzer at the lowest priority on a busy
+# machine can be starved for seconds.
 # Usage: scripts/fuzz_endurance.sh BUILD_FUZZ_DIR OUT [RUNS] [TARGET...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,13 +28,13 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus" "$out/$name"
   grown=$(mktemp -d)
   set +e
-  nice -n 19 "$fuzzer" -runs="$runs" -max_total_time="${FUZZ_MAX_SECONDS:-0}" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+  nice -n 19 "$fuzzer" -runs="$runs" -max_total_time="${FUZZ_MAX_SECONDS:-0}" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$out/$name/" "$grown" "$corpus" > "$out/$name.log" 2>&1
   status=$?
   set -e
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$name.log" | tail -n 1)
   merged=$(mktemp -d)
-  nice -n 19 "$fuzzer" -merge=1 -timeout=5 -rss_limit_mb=2048 "$merged" "$corpus" "$grown" \
+  nice -n 19 "$fuzzer" -merge=1 -timeout=30 -rss_limit_mb=2048 "$merged" "$corpus" "$grown" \
     > "$out/$name.merge.log" 2>&1
   rm -rf "$corpus"
   mkdir -p "$corpus"

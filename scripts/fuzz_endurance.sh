@@ -7,7 +7,7 @@
 # name, executions, corpus files, corpus bytes, findings. FUZZ_MAX_SECONDS
 # caps each target's time as well (the slowest targets manage about a
 # thousand executions a second, so ten million take hours). An input gets
-# 30 s before it counts as a hang: a fuzzer at the lowest priority on a busy
+# 30 s (FUZZ_TIMEOUT) before it counts as a hang: a fuzzer at the lowest priority on a busy
 # machine can be starved for seconds.
 # Usage: scripts/fuzz_endurance.sh BUILD_FUZZ_DIR OUT [RUNS] [TARGET...]
 set -euo pipefail
@@ -28,7 +28,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus" "$out/$name"
   grown=$(mktemp -d)
   set +e
-  nice -n 19 "$fuzzer" -runs="$runs" -max_total_time="${FUZZ_MAX_SECONDS:-0}" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+  nice -n 19 "$fuzzer" -runs="$runs" -max_total_time="${FUZZ_MAX_SECONDS:-0}" -timeout="${FUZZ_TIMEOUT:-30}" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$out/$name/" "$grown" "$corpus" > "$out/$name.log" 2>&1
   status=$?
   set -e

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -78,17 +80,20 @@ SingleInstance::~SingleInstance() {
         ::close(listenFd_);
         ::unlink(QFile::encodeName(socketPath_).constData());
     }
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
 }
 
 bool SingleInstance::BecomePrimary() {
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    // The lock lives as long as the program: it never goes stale by age, only
-    // when the process that holds it is gone.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        lock_.reset();
+    const int lockFd = ::open(QFile::encodeName(lockPath_).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0)
+        return false;
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd);
         return false;
     }
+    lockFd_ = lockFd;
     // We hold the lock, so a socket left behind belongs to a dead process.
     const QByteArray native = QFile::encodeName(socketPath_);
     ::unlink(native.constData());

@@ -1,5 +1,4 @@
 #pragma once
-#include <QLockFile>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -9,7 +8,10 @@
 
 // One running program per user. The first start holds a lock file and listens
 // on a local socket, both in the user's runtime folder; a later start finds the
-// lock held, asks the running program to show its window, and ends. The socket
+// lock held, asks the running program to show its window, and ends. The lock
+// is the kernel's (flock): it goes with the process that holds it, however
+// that ends, and taking it writes nothing (a lock that wrote and synced its
+// file cost a start up to 40 ms on a disk). The socket
 // is a plain Unix stream socket carrying the line "show": a network library
 // for one line would cost every start its loading.
 class SingleInstance : public QObject {
@@ -37,7 +39,7 @@ private:
 
     QString lockPath_;
     QString socketPath_;
-    std::unique_ptr<QLockFile> lock_;
+    int lockFd_ = -1;
     int listenFd_ = -1;
     std::unique_ptr<QSocketNotifier> listening_;
     // Connected later starts, until their request has come or they have gone.

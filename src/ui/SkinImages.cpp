@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "ui/JpegFile.h"
+
 namespace SkinImage {
 const std::vector<Group>& Groups() {
     static const std::vector<Group> groups{
@@ -24,6 +26,8 @@ QString SkinImagePath(const std::string& skinsDir, std::string_view name) {
 }
 
 QImage LoadSkinImage(const QString& path) {
+    if (std::optional<QImage> jpeg = ReadJpegFile(path))
+        return *jpeg;
     QImageReader reader(path);
     reader.setAutoTransform(false);
     QImage image = reader.read();
@@ -51,6 +55,8 @@ QImage SkinImageCache::Load(const std::string& skinsDir, std::string_view name) 
 }
 
 QSize SkinImageFileSize(const QString& path) {
+    if (std::optional<QSize> jpeg = ReadJpegFileSize(path))
+        return *jpeg;
     QImageReader reader(path);
     reader.setAutoTransform(false);
     return reader.canRead() ? reader.size() : QSize();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
+#include <filesystem>
 
 #include "device/hid/NullHidServices.h"
 #include "app/CQOR_ZIrudaDlg.h"
@@ -24,6 +25,8 @@
 #include "platform/QtPrompts.h"
 #include "settings/UserFiles.h"
 #include "ui/LanguageMenus.h"
+#include "ui/SkinImages.h"
+#include "ui/SkinPreload.h"
 
 namespace {
 
@@ -33,6 +36,14 @@ std::unique_ptr<KeyboardCapture> KeyboardCaptureFor(const DisplaySession& sessio
     if (session.windowSystem == WindowSystem::Wayland)
         return std::make_unique<WaylandKeyboardCapture>(std::make_unique<WaylandShortcutsInhibitor>());
     return std::make_unique<X11KeyboardCapture>();
+}
+
+// The folder of the running executable, known before Qt is (Qt reads the
+// same link for its application folder).
+std::string ExecutableDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
 }
 
 } // namespace
@@ -108,6 +119,9 @@ int CQOR_ZIrudaApp::Run() {
 }
 
 int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra) {
+    // The window's mask and first page are decoded while Qt sets itself up.
+    PreloadSkinImages(FindDataDir(ExecutableDir()) + "/skins",
+                      {SkinImage::MainMask, SkinImage::MainNormal, SkinImage::MainDown});
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     RouteDiagnosticsToQtLogging();

@@ -2,9 +2,12 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <fstream>
+#include <limits>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
@@ -99,22 +102,40 @@ Outcome Decode(const QByteArray& bytes, QSize& size, QImage* pixels) {
     return Outcome::Done;
 }
 
-std::optional<QByteArray> ReadWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
+// Plain file reads, no QFile: start-up reads ahead on threads of its own
+// before the application exists, and the first QObject made would make its
+// thread Qt's main thread.
+class File {
+public:
+    explicit File(const QString& path) : in_(QFile::encodeName(path).toStdString(), std::ios::binary) {}
+    bool IsOpen() const { return in_.is_open(); }
+    // Up to `limit` more bytes appended.
+    void ReadInto(QByteArray& bytes, qsizetype limit) {
+        char chunk[16384];
+        while (limit > 0 && in_.read(chunk, std::min<std::streamsize>(sizeof chunk, limit)).gcount() > 0) {
+            bytes.append(chunk, in_.gcount());
+            limit -= in_.gcount();
+        }
+    }
+    bool AtEnd() { return in_.peek() == std::char_traits<char>::eof(); }
+
+private:
+    std::ifstream in_;
+};
 
 } // namespace
 
 std::optional<QImage> ReadJpegFile(const QString& path) {
-    const std::optional<QByteArray> bytes = ReadWhole(path);
-    if (!bytes || !LooksLikeJpeg(*bytes))
+    File file(path);
+    if (!file.IsOpen())
+        return std::nullopt;
+    QByteArray bytes;
+    file.ReadInto(bytes, std::numeric_limits<qsizetype>::max());
+    if (!LooksLikeJpeg(bytes))
         return std::nullopt;
     QSize size;
     QImage image;
-    switch (Decode(*bytes, size, &image)) {
+    switch (Decode(bytes, size, &image)) {
     case Outcome::NotOurs: return std::nullopt;
     case Outcome::Broken: return QImage();
     case Outcome::Done: return image;
@@ -123,18 +144,19 @@ std::optional<QImage> ReadJpegFile(const QString& path) {
 }
 
 std::optional<QSize> ReadJpegFileSize(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    File file(path);
+    if (!file.IsOpen())
         return std::nullopt;
     // The header is near the start; a file with a long preamble (large
     // embedded data before the frame) is read whole.
-    QByteArray bytes = file.read(64 * 1024);
+    QByteArray bytes;
+    file.ReadInto(bytes, 64 * 1024);
     if (!LooksLikeJpeg(bytes))
         return std::nullopt;
     QSize size;
     Outcome outcome = Decode(bytes, size, nullptr);
-    if (outcome == Outcome::Broken && !file.atEnd()) {
-        bytes += file.readAll();
+    if (outcome == Outcome::Broken && !file.AtEnd()) {
+        file.ReadInto(bytes, std::numeric_limits<qsizetype>::max());
         outcome = Decode(bytes, size, nullptr);
     }
     switch (outcome) {

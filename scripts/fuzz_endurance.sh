@@ -40,7 +40,10 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus"
   cp "$merged"/* "$corpus"/ 2>/dev/null || true
   rm -rf "$grown" "$merged"
-  findings=$(find "$out/$name" -type f | wc -l)
+  # Inputs that crashed, leaked, hung or ran out of memory; slow-unit-* files
+  # only note inputs slower than the rest.
+  findings=$(find "$out/$name" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+    -o -name 'oom-*' \) | wc -l)
   printf '%-18s %12s %8s %10s %s\n' "$name" "${executed:-?}" "$(find "$corpus" -type f | wc -l)" \
     "$(cat "$corpus"/* 2>/dev/null | wc -c)" "$findings (exit $status)"
 done

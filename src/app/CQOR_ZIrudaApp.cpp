@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
-#include <filesystem>
 
 #include "device/hid/NullHidServices.h"
 #include "app/CQOR_ZIrudaDlg.h"
@@ -36,14 +35,6 @@ std::unique_ptr<KeyboardCapture> KeyboardCaptureFor(const DisplaySession& sessio
     if (session.windowSystem == WindowSystem::Wayland)
         return std::make_unique<WaylandKeyboardCapture>(std::make_unique<WaylandShortcutsInhibitor>());
     return std::make_unique<X11KeyboardCapture>();
-}
-
-// The folder of the running executable, known before Qt is (Qt reads the
-// same link for its application folder).
-std::string ExecutableDir() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
 }
 
 } // namespace
@@ -80,6 +71,10 @@ int CQOR_ZIrudaApp::Run() {
         instance.AskPrimaryToShow();
         return 0;
     }
+    // The window's mask and first page are decoded while the settings and
+    // layouts are read and the window is made. Not before the application
+    // exists: Qt sets the locale and takes its main thread as it starts.
+    PreloadSkinImages(state_.skinsDir, {SkinImage::MainMask, SkinImage::MainNormal, SkinImage::MainDown});
 
     CQOR_ZIrudaDlg window;
     LanguageMenus menus;
@@ -119,9 +114,6 @@ int CQOR_ZIrudaApp::Run() {
 }
 
 int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra) {
-    // The window's mask and first page are decoded while Qt sets itself up.
-    PreloadSkinImages(FindDataDir(ExecutableDir()) + "/skins",
-                      {SkinImage::MainMask, SkinImage::MainNormal, SkinImage::MainDown});
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     RouteDiagnosticsToQtLogging();

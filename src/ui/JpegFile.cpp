@@ -102,9 +102,8 @@ Outcome Decode(const QByteArray& bytes, QSize& size, QImage* pixels) {
     return Outcome::Done;
 }
 
-// Plain file reads, no QFile: start-up reads ahead on threads of its own
-// before the application exists, and the first QObject made would make its
-// thread Qt's main thread.
+// Plain file reads: the reader also runs on start-up's read-ahead thread,
+// which needs no QObject of its own.
 class File {
 public:
     explicit File(const QString& path) : in_(QFile::encodeName(path).toStdString(), std::ios::binary) {}

@@ -19,9 +19,9 @@ struct Preloads {
     // A decode not taken yet.
     QHash<QString, std::shared_future<Decoded>> pending;
     // The threads that decode, one per call, each through its files in
-    // order: one thread beside Qt's own start rather than one per file,
-    // which would slow Qt down more than it gains. Their futures wait for
-    // them when they go, so none outlives the program's end.
+    // order: one thread beside start-up rather than one per file, which
+    // would slow the rest of start-up more than it gains. Their futures
+    // wait for them when they go, so none outlives the program's end.
     std::vector<std::future<void>> decoders;
 };
 

@@ -7,10 +7,11 @@
 #include <vector>
 
 // Start-up decodes the images it needs first (the mask that shapes the
-// window, the first page's images) on threads of their own while the
-// application and its settings are set up; the first LoadSkinImage of each
-// file takes the result, waiting for it if need be. Only JPEG files are
-// decoded ahead; anything else is read as usual when asked for.
+// window, the first page's images) on a thread of its own while it reads
+// the settings and makes the window; the first LoadSkinImage of each file
+// takes the result, waiting for it if need be. Only JPEG files are decoded
+// ahead; anything else is read as usual when asked for. Call it once the
+// application exists.
 void PreloadSkinImages(const std::string& skinsDir, const std::vector<std::string_view>& names);
 
 // The image decoded ahead for `path`, once; nothing when none was.

@@ -93,7 +93,7 @@ tb=""
 [ "$(wc -l < "$work/reports")" -eq 14 ] || { echo "reports at the end:"; cat "$work/reports"; exit 1; }
 last=$(tail -n 1 "$work/reports")
 [ "$last" = "07 20 00 00 00 00 00 00" ] || { echo "exit notice $last"; exit 1; }
-# Start-up reads images ahead on threads of its own: none of them may have
+# Start-up reads images ahead on a thread of its own, which must not have
 # become Qt's main thread.
 if grep -q "not created in the main() thread" "$work/vornel.err"; then
   echo "Qt's main thread is not the program's:"; cat "$work/vornel.err"; exit 1

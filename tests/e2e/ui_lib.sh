@@ -55,6 +55,7 @@ ui_start_demo() {
     wid=$(xdotool search --onlyvisible --name '^Vornel$' 2>/dev/null | head -n 1 || true)
     panel=$(xdotool search --onlyvisible --name '^Vornel demo mouse$' 2>/dev/null | head -n 1 || true)
     [ -n "$wid" ] && [ -n "$panel" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "the demo ended during start-up"; cat "$work/demo.err"; exit 1; }
     sleep 0.1
   done
   [ -n "$wid" ] || { echo "the main window did not appear"; cat "$work/demo.err"; exit 1; }

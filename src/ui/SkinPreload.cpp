@@ -4,6 +4,7 @@
 #include <future>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -42,19 +43,25 @@ void PreloadSkinImages(const std::string& skinsDir, const std::vector<std::strin
         p.pending.insert(path, promise.get_future().share());
         work.emplace_back(path, std::move(promise));
     }
-    p.decoders.push_back(std::async(std::launch::async, [work = std::move(work)]() mutable {
-        for (auto& [path, promise] : work) {
-            Decoded image;
-            try {
-                image = ReadJpegFile(path);
-            } catch (const std::bad_alloc&) {
-                // A file too large to hold: read as usual when asked for.
+    try {
+        p.decoders.push_back(std::async(std::launch::async, [work = std::move(work)]() mutable {
+            for (auto& [path, promise] : work) {
+                Decoded image;
+                try {
+                    image = ReadJpegFile(path);
+                } catch (const std::bad_alloc&) {
+                    // A file too large to hold: read as usual when asked for.
+                }
+                // The promise goes here: it would otherwise keep the image
+                // alive after the window has taken and released it.
+                std::promise<Decoded>(std::move(promise)).set_value(std::move(image));
             }
-            // The promise goes here: it would otherwise keep the image alive
-            // after the window has taken and released it.
-            std::promise<Decoded>(std::move(promise)).set_value(std::move(image));
-        }
-    }));
+        }));
+    } catch (const std::system_error&) {
+        // No thread to be had: every image is read when asked for.
+        for (std::string_view name : names)
+            p.pending.remove(SkinImagePath(skinsDir, name));
+    }
 }
 
 std::optional<QImage> TakePreloadedSkinImage(const QString& path) {

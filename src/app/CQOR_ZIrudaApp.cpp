@@ -24,8 +24,6 @@
 #include "platform/QtPrompts.h"
 #include "settings/UserFiles.h"
 #include "ui/LanguageMenus.h"
-#include "ui/SkinImages.h"
-#include "ui/SkinPreload.h"
 
 namespace {
 
@@ -71,10 +69,6 @@ int CQOR_ZIrudaApp::Run() {
         instance.AskPrimaryToShow();
         return 0;
     }
-    // The window's mask and first page are decoded while the settings and
-    // layouts are read and the window is made. Not before the application
-    // exists: Qt sets the locale and takes its main thread as it starts.
-    PreloadSkinImages(state_.skinsDir, {SkinImage::MainMask, SkinImage::MainNormal, SkinImage::MainDown});
 
     CQOR_ZIrudaDlg window;
     LanguageMenus menus;

@@ -36,7 +36,6 @@
 #include "ui/MacroControls.h"
 #include "ui/PopupWindow.h"
 #include "ui/SkinImages.h"
-#include "ui/SkinPreload.h"
 #include "ui/model/MacroPage.h"
 #include "ui/model/MenuCommands.h"
 
@@ -73,7 +72,6 @@ CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
 
 void CQOR_ZIrudaDlg::ReleaseIdleMemory() {
     painter_.Release();
-    DropPreloadedSkinImages();
     // Qt keeps every font engine it made, with its font file mapped (the
     // Chinese fallback font alone holds 2.4 MB): dropped here, they are
     // made again by the next paint that draws text.

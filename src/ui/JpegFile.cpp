@@ -102,8 +102,7 @@ Outcome Decode(const QByteArray& bytes, QSize& size, QImage* pixels) {
     return Outcome::Done;
 }
 
-// Plain file reads: the reader also runs on start-up's read-ahead thread,
-// which needs no QObject of its own.
+// Plain file reads of the whole file or of its start.
 class File {
 public:
     explicit File(const QString& path) : in_(QFile::encodeName(path).toStdString(), std::ios::binary) {}

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "ui/JpegFile.h"
-#include "ui/SkinPreload.h"
 
 namespace SkinImage {
 const std::vector<Group>& Groups() {
@@ -27,8 +26,6 @@ QString SkinImagePath(const std::string& skinsDir, std::string_view name) {
 }
 
 QImage LoadSkinImage(const QString& path) {
-    if (std::optional<QImage> preloaded = TakePreloadedSkinImage(path))
-        return *preloaded;
     if (std::optional<QImage> jpeg = ReadJpegFile(path))
         return *jpeg;
     QImageReader reader(path);

@@ -49,9 +49,8 @@ const std::vector<Group>& Groups();
 
 QString SkinImagePath(const std::string& skinsDir, std::string_view name);
 
-// Decodes an image file into 8-bit red, green and blue (QImage::Format_RGB32),
-// or takes the one start-up decoded ahead. A missing or undecodable file
-// gives a null image.
+// Decodes an image file into 8-bit red, green and blue (QImage::Format_RGB32).
+// A missing or undecodable file gives a null image.
 QImage LoadSkinImage(const QString& path);
 
 // Keeps decoded images between paints. An entry is used again only while the

@@ -11,7 +11,6 @@
 #include "TempDir.h"
 #include "ui/JpegFile.h"
 #include "ui/SkinImages.h"
-#include "ui/SkinPreload.h"
 
 namespace {
 
@@ -96,32 +95,6 @@ TEST(JpegFile, OtherFormatsAreLeftToQt) {
     const QString missing = QString::fromStdString((dir.path() / "missing.jpg").string());
     EXPECT_FALSE(ReadJpegFile(missing).has_value());
     EXPECT_TRUE(LoadSkinImage(missing).isNull());
-}
-
-// Images decoded ahead at start-up are those the files hold, taken once;
-// a file that is no JPEG is read when asked for, as without the preload.
-TEST(SkinPreload, TakesEachDecodedImageOnceAndLeavesOtherFilesToTheReader) {
-    TestApp();
-    TempDir dir;
-    const QImage image = Gradient(QImage::Format_RGB32);
-    const std::string skins = dir.path().string();
-    WriteFile(dir, "main_mask.jpg", Encoded(image, "JPG"));
-    WriteFile(dir, "main_normal.jpg", Encoded(image, "PNG"));
-    const QString jpeg = SkinImagePath(skins, SkinImage::MainMask);
-    const QString png = SkinImagePath(skins, SkinImage::MainNormal);
-    const QString missing = SkinImagePath(skins, SkinImage::MainDown);
-    PreloadSkinImages(skins, {SkinImage::MainMask, SkinImage::MainNormal, SkinImage::MainDown});
-
-    const std::optional<QImage> preloaded = TakePreloadedSkinImage(jpeg);
-    ASSERT_TRUE(preloaded.has_value());
-    EXPECT_TRUE(*preloaded == DecodedByQt(jpeg));
-    EXPECT_FALSE(TakePreloadedSkinImage(jpeg).has_value()); // taken once
-    EXPECT_TRUE(LoadSkinImage(png) == image);
-    EXPECT_TRUE(LoadSkinImage(missing).isNull());
-
-    PreloadSkinImages(skins, {SkinImage::MainMask});
-    DropPreloadedSkinImages();
-    EXPECT_FALSE(TakePreloadedSkinImage(jpeg).has_value());
 }
 
 } // namespace

@@ -2,12 +2,9 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
-#include <limits>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
@@ -102,33 +99,13 @@ Outcome Decode(const QByteArray& bytes, QSize& size, QImage* pixels) {
     return Outcome::Done;
 }
 
-// Plain file reads of the whole file or of its start.
-class File {
-public:
-    explicit File(const QString& path) : in_(QFile::encodeName(path).toStdString(), std::ios::binary) {}
-    bool IsOpen() const { return in_.is_open(); }
-    // Up to `limit` more bytes appended.
-    void ReadInto(QByteArray& bytes, qsizetype limit) {
-        char chunk[16384];
-        while (limit > 0 && in_.read(chunk, std::min<std::streamsize>(sizeof chunk, limit)).gcount() > 0) {
-            bytes.append(chunk, in_.gcount());
-            limit -= in_.gcount();
-        }
-    }
-    bool AtEnd() { return in_.peek() == std::char_traits<char>::eof(); }
-
-private:
-    std::ifstream in_;
-};
-
 } // namespace
 
 std::optional<QImage> ReadJpegFile(const QString& path) {
-    File file(path);
-    if (!file.IsOpen())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes;
-    file.ReadInto(bytes, std::numeric_limits<qsizetype>::max());
+    const QByteArray bytes = file.readAll();
     if (!LooksLikeJpeg(bytes))
         return std::nullopt;
     QSize size;
@@ -142,19 +119,18 @@ std::optional<QImage> ReadJpegFile(const QString& path) {
 }
 
 std::optional<QSize> ReadJpegFileSize(const QString& path) {
-    File file(path);
-    if (!file.IsOpen())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // The header is near the start; a file with a long preamble (large
     // embedded data before the frame) is read whole.
-    QByteArray bytes;
-    file.ReadInto(bytes, 64 * 1024);
+    QByteArray bytes = file.read(64 * 1024);
     if (!LooksLikeJpeg(bytes))
         return std::nullopt;
     QSize size;
     Outcome outcome = Decode(bytes, size, nullptr);
-    if (outcome == Outcome::Broken && !file.AtEnd()) {
-        file.ReadInto(bytes, std::numeric_limits<qsizetype>::max());
+    if (outcome == Outcome::Broken && !file.atEnd()) {
+        bytes += file.readAll();
         outcome = Decode(bytes, size, nullptr);
     }
     switch (outcome) {

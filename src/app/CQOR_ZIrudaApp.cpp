@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
+#include <filesystem>
 
 #include "device/hid/NullHidServices.h"
 #include "app/CQOR_ZIrudaDlg.h"
@@ -10,6 +11,7 @@
 #include "app/LogRouting.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "app/StartupPrefetch.h"
 #include "app/TerminationSignals.h"
 #include "app/TrayIcon.h"
 #include "device/PlaybackWorkers.h"
@@ -23,6 +25,7 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
 #include "settings/UserFiles.h"
+#include "ui/SkinImages.h"
 #include "ui/LanguageMenus.h"
 
 namespace {
@@ -62,6 +65,10 @@ CQOR_ZIrudaApp::CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServic
 
 CQOR_ZIrudaApp::~CQOR_ZIrudaApp() = default;
 
+void CQOR_ZIrudaApp::UsePrefetch(std::unique_ptr<StartupPrefetch> prefetch) {
+    prefetch_ = std::move(prefetch);
+}
+
 int CQOR_ZIrudaApp::Run() {
     SingleInstance instance(runtimeDir_);
     if (!instance.BecomePrimary()) {
@@ -76,6 +83,7 @@ int CQOR_ZIrudaApp::Run() {
                    *services_.launcher, &window, {}, false};
     TrayIcon tray(window, menus.trayMenu, {.exitDriver = [&ctx] { ExitDriver(ctx); }});
     ctx.menus = &menus;
+    ctx.prefetch = prefetch_.get();
     ctx.tray = &tray;
     window.Bind(state_, *services_.hid, *services_.pointer, ctx.fonts);
     window.UseProgramServices(*services_.prompts, &menus, [&ctx] { ExitDriver(ctx); });
@@ -107,7 +115,25 @@ int CQOR_ZIrudaApp::Run() {
     return QApplication::exec();
 }
 
+namespace {
+
+// The folder of the running executable, found without Qt (the application
+// does not exist yet); empty when the system does not say.
+std::string ExecutableDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+} // namespace
+
 int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra) {
+    // Started before the application: Qt's own start is what it overlaps.
+    std::unique_ptr<StartupPrefetch> prefetch;
+    if (hid)
+        prefetch = std::make_unique<StartupPrefetch>(
+            FindDataDir(ExecutableDir()) + "/skins/" + std::string(SkinImage::MainMask),
+            JpegAllocationLimit(), *hid);
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     RouteDiagnosticsToQtLogging();
@@ -118,6 +144,7 @@ int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWind
         dataDir, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString());
     CQOR_ZIrudaApp app(QString::fromStdString(dataDir), UserRuntimeDir(), std::move(services),
                        QString::fromStdString(userDir));
+    app.UsePrefetch(std::move(prefetch));
     const std::unique_ptr<QObject> extraWindows = extra ? extra(app.State()) : nullptr;
     return app.Run();
 }

@@ -11,6 +11,7 @@ class HidServices;
 class PointerSettings;
 class ProgramLauncher;
 class Prompts;
+class StartupPrefetch;
 
 // The system services the program runs on; tests and the demo replace them.
 struct AppServices {
@@ -31,6 +32,10 @@ public:
                    QString userDir = {});
     ~CQOR_ZIrudaApp();
 
+    // Start-up takes what `prefetch` prepared (it must be working for this
+    // object's mouse link); it is ended before the services go.
+    void UsePrefetch(std::unique_ptr<StartupPrefetch> prefetch);
+
     // Runs the program to its end; the process's exit status.
     int Run();
 
@@ -40,6 +45,7 @@ private:
     QString runtimeDir_;
     AppServices services_;
     ProgramState state_;
+    std::unique_ptr<StartupPrefetch> prefetch_; // after services_: its thread uses the mouse link
 };
 
 // Fills in the real services for every one not given (but the mouse's link);

@@ -7,6 +7,7 @@
 #include "state/Messages.h"
 #include "state/ApplicationName.h"
 #include "app/CQOR_ZIrudaDlg.h"
+#include "app/StartupPrefetch.h"
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
 #include "program/ApplyProfile.h"
@@ -111,7 +112,9 @@ bool StepShapeWindow(AppContext& ctx) {
         return false;
     }
     SkinState& skin = ctx.state.skin;
-    const QImage mask = LoadSkinImage(SkinImagePath(ctx.state.skinsDir, SkinImage::MainMask));
+    const QString maskPath = SkinImagePath(ctx.state.skinsDir, SkinImage::MainMask);
+    std::optional<QImage> prefetched = ctx.prefetch ? ctx.prefetch->TakeMask(maskPath) : std::nullopt;
+    const QImage mask = prefetched ? std::move(*prefetched) : LoadSkinImage(maskPath);
     skin.skinWidth = mask.width();
     skin.skinHeight = mask.height();
     const QRegion outline = BuildWindowOutline(mask);
@@ -138,6 +141,9 @@ void StepLoadMenus(AppContext& ctx) {
 }
 
 bool StepFindMouse(AppContext& ctx) {
+    if (ctx.prefetch)
+        if (auto interfaces = ctx.prefetch->TakeInterfaces())
+            return FindMouse(ctx.state.device, ctx.hid, *interfaces);
     return FindMouse(ctx.state.device, ctx.hid);
 }
 

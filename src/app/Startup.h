@@ -12,6 +12,7 @@ class PlaybackWorkers;
 class PointerSettings;
 class ProgramLauncher;
 class Prompts;
+class StartupPrefetch;
 struct ProgramState;
 
 // Everything start-up and the orderly end work on.
@@ -32,6 +33,8 @@ struct AppContext {
     // The owner-drawn menus and the tray icon; none in tests that need neither.
     LanguageMenus* menus = nullptr;
     TrayIcon* tray = nullptr;
+    // What a thread prepared while Qt started; none in tests.
+    StartupPrefetch* prefetch = nullptr;
 };
 
 // The main window's start-up up to showing the window, step by step in its

@@ -28,7 +28,11 @@ void Publish(HidServices& hid, std::atomic<HidHandle>& slot, std::atomic<uint32_
 } // namespace
 
 bool FindMouse(DeviceState& d, HidServices& hid) {
-    const auto interfaces = hid.EnumerateInterfaces();
+    return FindMouse(d, hid, hid.EnumerateInterfaces());
+}
+
+bool FindMouse(DeviceState& d, HidServices& hid,
+               const std::vector<std::optional<HidInterface>>& interfaces) {
     const std::size_t count = std::min<std::size_t>(interfaces.size(), kEnumerationCap);
 
     bool sawMouse = false;

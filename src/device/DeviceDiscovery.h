@@ -32,6 +32,9 @@ HidrawTarget MouseHidrawTarget();
 // devicePresent) whether any interface of the mouse was found; the handles
 // are usable exactly when they are open.
 bool FindMouse(DeviceState& device, HidServices& hid);
+// The same, over interfaces the services listed a moment ago.
+bool FindMouse(DeviceState& device, HidServices& hid,
+               const std::vector<std::optional<HidInterface>>& interfaces);
 
 // Whether a notice's interface path is the mouse's (devicePath, ignoring
 // case). An empty devicePath matches nothing.

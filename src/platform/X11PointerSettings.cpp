@@ -18,10 +18,29 @@ constexpr int kCoreDenominator = 10;
 
 struct X11PointerSettings::Impl {
     Display* display = nullptr;
+    bool connected = false; // tried to connect
     Atom accelSpeed = None;
     Atom floatType = None;
     bool haveXi2 = false;
     std::mutex mutex;
+
+    // The connection is made on first use: its round trips would otherwise
+    // delay the window at start-up, and the speed is first needed only after
+    // the window shows. Whether there is a display: under the mutex.
+    bool Connect() {
+        if (connected)
+            return display != nullptr;
+        connected = true;
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        int opcode, event, error, major = 2, minor = 0;
+        haveXi2 = XQueryExtension(display, "XInputExtension", &opcode, &event, &error) &&
+                  XIQueryVersion(display, &major, &minor) == Success;
+        accelSpeed = XInternAtom(display, "libinput Accel Speed", True);
+        floatType = XInternAtom(display, "FLOAT", True);
+        return true;
+    }
 
     // Slave pointer devices that carry the libinput property.
     std::vector<int> LibinputPointers() {
@@ -62,16 +81,7 @@ struct X11PointerSettings::Impl {
     }
 };
 
-X11PointerSettings::X11PointerSettings() : impl_(std::make_unique<Impl>()) {
-    impl_->display = XOpenDisplay(nullptr);
-    if (!impl_->display)
-        return;
-    int opcode, event, error, major = 2, minor = 0;
-    impl_->haveXi2 = XQueryExtension(impl_->display, "XInputExtension", &opcode, &event, &error) &&
-                     XIQueryVersion(impl_->display, &major, &minor) == Success;
-    impl_->accelSpeed = XInternAtom(impl_->display, "libinput Accel Speed", True);
-    impl_->floatType = XInternAtom(impl_->display, "FLOAT", True);
-}
+X11PointerSettings::X11PointerSettings() : impl_(std::make_unique<Impl>()) {}
 
 X11PointerSettings::~X11PointerSettings() {
     if (impl_->display)
@@ -91,7 +101,7 @@ int X11PointerSettings::SpeedForCoreAcceleration(int numerator, int denominator)
 
 std::optional<int> X11PointerSettings::PointerSpeed() {
     std::lock_guard lock(impl_->mutex);
-    if (!impl_->display)
+    if (!impl_->Connect())
         return std::nullopt;
     for (int device : impl_->LibinputPointers())
         if (auto accel = impl_->ReadAccel(device))
@@ -103,7 +113,7 @@ std::optional<int> X11PointerSettings::PointerSpeed() {
 
 void X11PointerSettings::SetPointerSpeed(int speed) {
     std::lock_guard lock(impl_->mutex);
-    if (!impl_->display)
+    if (!impl_->Connect())
         return;
     const auto devices = impl_->LibinputPointers();
     if (!devices.empty()) {

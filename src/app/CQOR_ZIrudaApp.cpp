@@ -25,7 +25,6 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
 #include "settings/UserFiles.h"
-#include "ui/SkinImages.h"
 #include "ui/LanguageMenus.h"
 
 namespace {
@@ -110,6 +109,10 @@ int CQOR_ZIrudaApp::Run() {
     // must not show a window that is not ready; start-up shows it anyway.
     instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
     window.show();
+    // Waited for only now: the window is on its way to the screen, and its
+    // first paint needs these.
+    if (prefetch_)
+        window.AdoptMainPageImages(prefetch_->TakeMainPageImages(state_.skinsDir));
     // The window need not wait for the mouse to settle, nor for the profile.
     QTimer::singleShot(kMouseSettleTime, &window, [&ctx] { FinishStartup(ctx); });
     return QApplication::exec();
@@ -131,9 +134,8 @@ int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWind
     // Started before the application: Qt's own start is what it overlaps.
     std::unique_ptr<StartupPrefetch> prefetch;
     if (hid)
-        prefetch = std::make_unique<StartupPrefetch>(
-            FindDataDir(ExecutableDir()) + "/skins/" + std::string(SkinImage::MainMask),
-            JpegAllocationLimit(), *hid);
+        prefetch = std::make_unique<StartupPrefetch>(FindDataDir(ExecutableDir()) + "/skins",
+                                                     JpegAllocationLimit(), *hid);
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     RouteDiagnosticsToQtLogging();

@@ -105,16 +105,18 @@ void StepCreateFonts(AppContext& ctx) {
 bool StepShapeWindow(AppContext& ctx) {
     // A skin with a missing, unreadable or undersized image is never drawn:
     // the file is named and the program ends.
-    if (auto problem = FindBrokenSkinImage(ctx.state.skinsDir)) {
+    const std::string& skinsDir = ctx.state.skinsDir;
+    const auto knownSizes = ctx.prefetch ? ctx.prefetch->TakeImageSizes(skinsDir) : std::map<std::string, QSize>{};
+    if (auto problem = FindBrokenSkinImage(skinsDir, knownSizes)) {
         ctx.prompts.ShowMessage(ApplicationName(),
                                 SkinImageProblemMessage(*problem, ctx.state.language));
         ExitDriver(ctx);
         return false;
     }
     SkinState& skin = ctx.state.skin;
-    const QString maskPath = SkinImagePath(ctx.state.skinsDir, SkinImage::MainMask);
-    std::optional<QImage> prefetched = ctx.prefetch ? ctx.prefetch->TakeMask(maskPath) : std::nullopt;
-    const QImage mask = prefetched ? std::move(*prefetched) : LoadSkinImage(maskPath);
+    std::optional<QImage> prefetched = ctx.prefetch ? ctx.prefetch->TakeMask(skinsDir) : std::nullopt;
+    const QImage mask =
+        prefetched ? std::move(*prefetched) : LoadSkinImage(SkinImagePath(skinsDir, SkinImage::MainMask));
     skin.skinWidth = mask.width();
     skin.skinHeight = mask.height();
     const QRegion outline = BuildWindowOutline(mask);

@@ -6,12 +6,12 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <new>
 #include <span>
 #include <vector>
@@ -40,17 +40,11 @@ void Quiet(j_common_ptr) {}
 constexpr J_COLOR_SPACE kRgb32Layout =
     std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
-enum class Outcome { NotOurs, Broken, Done };
-
-// Where the decoder puts the pixels: asked once, with the image's size, for
-// the first row and the distance between rows in bytes; null refuses.
-using RowsFor = std::function<uchar*(int width, int height, std::size_t& stride)>;
-
-// Reads the header and, when `rows` is given, the image, refusing one of more
-// than `limitBytes`. The decompressor lives only inside this function, so a
-// jump back never skips a destructor of ours.
-Outcome Decode(std::span<const uchar> bytes, int& width, int& height, const RowsFor* rows,
-               std::size_t limitBytes) {
+// Reads the header and, when `decoded` is given, the image, refusing one of
+// more than `limitBytes`. The decompressor lives only inside this function,
+// so a jump back never skips a destructor of ours.
+JpegRead Decode(std::span<const uint8_t> bytes, int& width, int& height, JpegPixels* decoded,
+                std::size_t limitBytes) {
     jpeg_decompress_struct info{};
     ErrorJump error{};
     info.err = jpeg_std_error(&error.manager);
@@ -60,7 +54,7 @@ Outcome Decode(std::span<const uchar> bytes, int& width, int& height, const Rows
     // and the error manager live in memory, so they hold what was set.
     if (setjmp(error.back)) {
         jpeg_destroy_decompress(&info);
-        return Outcome::Broken;
+        return JpegRead::Broken;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -68,58 +62,59 @@ Outcome Decode(std::span<const uchar> bytes, int& width, int& height, const Rows
     // CMYK and other colour spaces are left to Qt's reader.
     if (info.num_components != 3 && info.num_components != 1) {
         jpeg_destroy_decompress(&info);
-        return Outcome::NotOurs;
+        return JpegRead::NotOurs;
     }
     width = static_cast<int>(info.image_width);
     height = static_cast<int>(info.image_height);
-    if (!rows) {
+    if (!decoded) {
         jpeg_destroy_decompress(&info);
-        return Outcome::Done;
+        return JpegRead::Done;
     }
-    if (uint64_t{info.image_width} * info.image_height * 4 > limitBytes) {
+    const std::size_t pixelCount = std::size_t{info.image_width} * info.image_height;
+    if (pixelCount > limitBytes / 4) {
         jpeg_destroy_decompress(&info);
-        return Outcome::Broken;
+        return JpegRead::Broken;
     }
     info.out_color_space = info.num_components == 3 ? kRgb32Layout : JCS_GRAYSCALE;
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
     jpeg_start_decompress(&info);
-    std::size_t stride = 0;
-    uchar* const first = (*rows)(width, height, stride);
-    if (!first) {
+    decoded->pixels.reset(new (std::nothrow) uint32_t[pixelCount]);
+    if (!decoded->pixels) {
         jpeg_destroy_decompress(&info);
-        return Outcome::Broken;
+        return JpegRead::Broken;
     }
+    decoded->width = width;
+    decoded->height = height;
     while (info.output_scanline < info.output_height) {
-        uchar* line = first + stride * info.output_scanline;
-        JSAMPROW row = line;
+        uint32_t* line = decoded->pixels.get() + std::size_t{info.output_scanline} * info.output_width;
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(line);
         jpeg_read_scanlines(&info, &row, 1);
         if (info.num_components == 1) {
             // One grey byte a pixel at the start of the line, spread from the
             // end so nothing is overwritten before it is read.
-            auto* out = reinterpret_cast<uint32_t*>(line);
+            const uint8_t* grey = row;
             for (int x = width - 1; x >= 0; --x)
-                out[x] = 0xFF000000u | uint32_t{line[x]} * 0x010101u;
+                line[x] = 0xFF000000u | uint32_t{grey[x]} * 0x010101u;
         }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return Outcome::Done;
+    return JpegRead::Done;
 }
 
-std::span<const uchar> BytesOf(const QByteArray& bytes) {
-    return {reinterpret_cast<const uchar*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
-}
-
-// The whole of a regular file, read without Qt.
-std::optional<std::vector<uchar>> ReadWholeFile(const std::string& path) {
+// Up to `maxBytes` of a regular file; nothing when it cannot be read.
+// `whole` tells whether that was all of it.
+std::optional<std::vector<uint8_t>> ReadFileStart(const std::string& path, std::size_t maxBytes,
+                                                  bool& whole) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    std::optional<std::vector<uchar>> bytes;
+    std::optional<std::vector<uint8_t>> bytes;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        bytes.emplace(static_cast<std::size_t>(info.st_size));
+        const auto size = static_cast<std::size_t>(info.st_size);
+        bytes.emplace(std::min(size, maxBytes));
         std::size_t got = 0;
         while (got < bytes->size()) {
             const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
@@ -130,81 +125,50 @@ std::optional<std::vector<uchar>> ReadWholeFile(const std::string& path) {
             got += static_cast<std::size_t>(n);
         }
         bytes->resize(got);
+        whole = got >= size;
     }
     ::close(fd);
     return bytes;
 }
 
-bool LooksLikeJpeg(std::span<const uchar> bytes) {
+bool LooksLikeJpeg(std::span<const uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 } // namespace
+
+JpegRead ReadJpegPixels(const std::string& path, std::size_t limitBytes, JpegPixels& decoded) {
+    bool whole = false;
+    const auto bytes = ReadFileStart(path, SIZE_MAX, whole);
+    if (!bytes || !LooksLikeJpeg(*bytes))
+        return JpegRead::NotOurs;
+    int width = 0, height = 0;
+    return Decode(*bytes, width, height, &decoded, limitBytes);
+}
+
+JpegRead ReadJpegSize(const std::string& path, int& width, int& height) {
+    // The header is near the start; a file with a long preamble (large
+    // embedded data before the frame) is read whole.
+    bool whole = false;
+    auto bytes = ReadFileStart(path, 64 * 1024, whole);
+    if (!bytes || !LooksLikeJpeg(*bytes))
+        return JpegRead::NotOurs;
+    JpegRead outcome = Decode(*bytes, width, height, nullptr, 0);
+    if (outcome == JpegRead::Broken && !whole) {
+        bytes = ReadFileStart(path, SIZE_MAX, whole);
+        outcome = bytes ? Decode(*bytes, width, height, nullptr, 0) : JpegRead::NotOurs;
+    }
+    return outcome;
+}
 
 // As large as Qt's reader would allocate, and no larger (0 is no limit).
 std::size_t JpegAllocationLimit() {
     const int megabytes = QImageReader::allocationLimit();
     return megabytes > 0 ? static_cast<std::size_t>(megabytes) * 1024 * 1024 : SIZE_MAX;
-}
-
-std::optional<QImage> ReadJpegFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (!LooksLikeJpeg(BytesOf(bytes)))
-        return std::nullopt;
-    int width = 0, height = 0;
-    QImage image;
-    const RowsFor rows = [&image](int w, int h, std::size_t& stride) -> uchar* {
-        image = QImage(w, h, QImage::Format_RGB32);
-        stride = static_cast<std::size_t>(image.bytesPerLine());
-        return image.isNull() ? nullptr : image.bits();
-    };
-    switch (Decode(BytesOf(bytes), width, height, &rows, JpegAllocationLimit())) {
-    case Outcome::NotOurs: return std::nullopt;
-    case Outcome::Broken: return QImage();
-    case Outcome::Done: return image;
-    }
-    return std::nullopt;
-}
-
-std::optional<QSize> ReadJpegFileSize(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // The header is near the start; a file with a long preamble (large
-    // embedded data before the frame) is read whole.
-    QByteArray bytes = file.read(64 * 1024);
-    if (!LooksLikeJpeg(BytesOf(bytes)))
-        return std::nullopt;
-    int width = 0, height = 0;
-    Outcome outcome = Decode(BytesOf(bytes), width, height, nullptr, 0);
-    if (outcome == Outcome::Broken && !file.atEnd()) {
-        bytes += file.readAll();
-        outcome = Decode(BytesOf(bytes), width, height, nullptr, 0);
-    }
-    switch (outcome) {
-    case Outcome::NotOurs: return std::nullopt;
-    case Outcome::Broken: return QSize();
-    case Outcome::Done: return QSize(width, height);
-    }
-    return std::nullopt;
-}
-
-std::optional<JpegPixels> ReadJpegPixels(const std::string& path, std::size_t limitBytes) {
-    const std::optional<std::vector<uchar>> bytes = ReadWholeFile(path);
-    if (!bytes || !LooksLikeJpeg(*bytes))
-        return std::nullopt;
-    JpegPixels decoded;
-    const RowsFor rows = [&decoded](int w, int h, std::size_t& stride) -> uchar* {
-        decoded.pixels.reset(new (std::nothrow) uint32_t[static_cast<std::size_t>(w) * static_cast<std::size_t>(h)]);
-        stride = static_cast<std::size_t>(w) * 4;
-        return reinterpret_cast<uchar*>(decoded.pixels.get());
-    };
-    if (Decode(*bytes, decoded.width, decoded.height, &rows, limitBytes) != Outcome::Done)
-        return std::nullopt;
-    return decoded;
 }
 
 QImage ToImage(JpegPixels&& decoded) {
@@ -215,4 +179,24 @@ QImage ToImage(JpegPixels&& decoded) {
         reinterpret_cast<uchar*>(pixels), decoded.width, decoded.height,
         static_cast<qsizetype>(decoded.width) * 4, QImage::Format_RGB32,
         [](void* p) { delete[] static_cast<uint32_t*>(p); }, pixels);
+}
+
+std::optional<QImage> ReadJpegFile(const QString& path) {
+    JpegPixels decoded;
+    switch (ReadJpegPixels(LocalPath(path), JpegAllocationLimit(), decoded)) {
+    case JpegRead::NotOurs: return std::nullopt;
+    case JpegRead::Broken: return QImage();
+    case JpegRead::Done: return ToImage(std::move(decoded));
+    }
+    return std::nullopt;
+}
+
+std::optional<QSize> ReadJpegFileSize(const QString& path) {
+    int width = 0, height = 0;
+    switch (ReadJpegSize(LocalPath(path), width, height)) {
+    case JpegRead::NotOurs: return std::nullopt;
+    case JpegRead::Broken: return QSize();
+    case JpegRead::Done: return QSize(width, height);
+    }
+    return std::nullopt;
 }

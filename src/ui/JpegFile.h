@@ -14,6 +14,35 @@
 // (same library, same settings: accurate integer transform, smooth chroma
 // upsampling, no orientation applied).
 
+// --- Without Qt: safe on a thread that may not call Qt (see StartupPrefetch)
+
+enum class JpegRead {
+    NotOurs, // missing, unreadable, or not a colour or greyscale JPEG
+    Broken,  // a JPEG that cannot be decoded, or too large
+    Done,
+};
+
+// Pixels laid out as QImage::Format_RGB32, row after row.
+struct JpegPixels {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<uint32_t[]> pixels;
+};
+
+// Decodes the file, refusing images of more than `limitBytes` of pixels.
+JpegRead ReadJpegPixels(const std::string& path, std::size_t limitBytes, JpegPixels& decoded);
+
+// The size the file's header gives.
+JpegRead ReadJpegSize(const std::string& path, int& width, int& height);
+
+// --- For the window thread
+
+// The most bytes of pixels Qt's image reader would allocate for one image.
+std::size_t JpegAllocationLimit();
+
+// An image that takes the pixels over without copying them.
+QImage ToImage(JpegPixels&& decoded);
+
 // The image in QImage::Format_RGB32. Nothing when the file is not a colour
 // or greyscale JPEG this reader takes (the caller then asks Qt); a null
 // image when it is one but cannot be decoded.
@@ -22,22 +51,3 @@ std::optional<QImage> ReadJpegFile(const QString& path);
 // The size the file's header gives; nothing when it is not a JPEG this
 // reader takes, an invalid size when it is but the header is broken.
 std::optional<QSize> ReadJpegFileSize(const QString& path);
-
-// A JPEG decoded without calling Qt, for the start-up thread (see
-// StartupPrefetch): the pixels laid out as QImage::Format_RGB32.
-struct JpegPixels {
-    int width = 0;
-    int height = 0;
-    std::unique_ptr<uint32_t[]> pixels;
-};
-
-// The file decoded as ReadJpegFile decodes it; nothing when it is not a JPEG
-// this reader takes, cannot be read or decoded, or needs more than
-// `limitBytes` of pixels.
-std::optional<JpegPixels> ReadJpegPixels(const std::string& path, std::size_t limitBytes);
-
-// The most bytes of pixels Qt's image reader would allocate for one image.
-std::size_t JpegAllocationLimit();
-
-// An image that takes the pixels over without copying them.
-QImage ToImage(JpegPixels&& decoded);

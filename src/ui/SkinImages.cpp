@@ -43,15 +43,20 @@ QImage SkinImageCache::Load(const std::string& skinsDir, std::string_view name) 
         entries_.remove(path);
         return {};
     }
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.size();
     auto it = entries_.find(path);
-    if (it != entries_.end() && it->modified == modified && it->size == size)
+    if (it != entries_.end() && it->modified == info.lastModified() && it->size == info.size())
         return it->image;
-    Entry entry{modified, size, LoadSkinImage(path)};
+    Entry entry{info.lastModified(), info.size(), LoadSkinImage(path)};
     QImage image = entry.image;
     entries_.insert(path, std::move(entry));
     return image;
+}
+
+void SkinImageCache::Adopt(const std::string& skinsDir, std::string_view name, QImage image) {
+    const QString path = SkinImagePath(skinsDir, name);
+    const QFileInfo info(path);
+    if (info.exists() && !image.isNull())
+        entries_.insert(path, Entry{info.lastModified(), info.size(), std::move(image)});
 }
 
 QSize SkinImageFileSize(const QString& path) {
@@ -62,13 +67,18 @@ QSize SkinImageFileSize(const QString& path) {
     return reader.canRead() ? reader.size() : QSize();
 }
 
-std::optional<SkinImageProblem> FindBrokenSkinImage(const std::string& skinsDir) {
+std::optional<SkinImageProblem> FindBrokenSkinImage(const std::string& skinsDir,
+                                                    const std::map<std::string, QSize>& known) {
+    const auto sizeOf = [&known](const QString& path) {
+        const auto it = known.find(path.toStdString());
+        return it != known.end() ? it->second : SkinImageFileSize(path);
+    };
     for (const SkinImage::Group& group : SkinImage::Groups()) {
-        const QSize mask = SkinImageFileSize(SkinImagePath(skinsDir, group.mask));
+        const QSize mask = sizeOf(SkinImagePath(skinsDir, group.mask));
         if (!mask.isValid())
             return SkinImageProblem{SkinImagePath(skinsDir, group.mask).toStdString(), false};
         for (std::string_view name : group.images) {
-            const QSize image = SkinImageFileSize(SkinImagePath(skinsDir, name));
+            const QSize image = sizeOf(SkinImagePath(skinsDir, name));
             if (!image.isValid() || image.width() < mask.width() || image.height() < mask.height())
                 return SkinImageProblem{SkinImagePath(skinsDir, name).toStdString(), image.isValid()};
         }

@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,8 @@ QImage LoadSkinImage(const QString& path);
 class SkinImageCache {
 public:
     QImage Load(const std::string& skinsDir, std::string_view name);
+    // Takes `image`, decoded from the file a moment ago, as the file's.
+    void Adopt(const std::string& skinsDir, std::string_view name, QImage image);
     void Clear() { entries_.clear(); }
 
 private:
@@ -81,7 +84,9 @@ struct SkinImageProblem {
     std::string file;  // full path
     bool tooSmall = false;
 };
-std::optional<SkinImageProblem> FindBrokenSkinImage(const std::string& skinsDir);
+// `known`: sizes already read, by full path (see StartupPrefetch).
+std::optional<SkinImageProblem> FindBrokenSkinImage(const std::string& skinsDir,
+                                                    const std::map<std::string, QSize>& known = {});
 // The start-up message naming the broken file, in the program's language.
 std::string SkinImageProblemMessage(const SkinImageProblem& problem, int language);
 

@@ -109,10 +109,6 @@ int CQOR_ZIrudaApp::Run() {
     // must not show a window that is not ready; start-up shows it anyway.
     instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
     window.show();
-    // Waited for only now: the window is on its way to the screen, and its
-    // first paint needs these.
-    if (prefetch_)
-        window.AdoptMainPageImages(prefetch_->TakeMainPageImages(state_.skinsDir));
     // The window need not wait for the mouse to settle, nor for the profile.
     QTimer::singleShot(kMouseSettleTime, &window, [&ctx] { FinishStartup(ctx); });
     return QApplication::exec();

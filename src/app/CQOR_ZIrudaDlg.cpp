@@ -70,13 +70,6 @@ CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
     connect(&idleRelease_, &QTimer::timeout, this, &CQOR_ZIrudaDlg::ReleaseIdleMemory);
 }
 
-void CQOR_ZIrudaDlg::AdoptMainPageImages(std::vector<std::pair<std::string_view, QImage>> images) {
-    if (!state_)
-        return;
-    for (auto& [name, image] : images)
-        painter_.Adopt(Page::Main, state_->skinsDir, name, std::move(image));
-}
-
 void CQOR_ZIrudaDlg::ReleaseIdleMemory() {
     painter_.Release();
     // Qt keeps every font engine it made, with its font file mapped (the

@@ -92,9 +92,6 @@ public:
     // paint makes them again. The window does this itself once no paint has
     // followed for a while.
     void ReleaseIdleMemory();
-    // Images of the main page decoded ahead, by file name: the first paint
-    // of that page uses them instead of decoding the files again.
-    void AdoptMainPageImages(std::vector<std::pair<std::string_view, QImage>> images);
     // The function list and its sub-list, once the window is bound.
     FunctionLists* Lists() const { return lists_.get(); }
 

@@ -1,12 +1,8 @@
 #include "app/StartupPrefetch.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include "ui/SkinImages.h"
 
 namespace {
-
-constexpr std::string_view kMainPageImages[] = {SkinImage::MainNormal, SkinImage::MainDown};
 
 std::string PathIn(const std::string& skinsDir, std::string_view name) {
     return skinsDir + '/' + std::string(name);
@@ -51,18 +47,6 @@ void StartupPrefetch::Run(HidServices& hid) {
     maskPromise_.set_value(std::move(mask));
 
     interfacesPromise_.set_value(hid.EnumerateInterfaces());
-
-    // Qt loads the same configuration when it first looks for a font; done
-    // here, that call finds it loaded.
-    FcInit();
-
-    std::vector<std::pair<std::string_view, JpegPixels>> page;
-    for (std::string_view name : kMainPageImages) {
-        JpegPixels decoded;
-        if (ReadJpegPixels(PathIn(skinsDir_, name), imageLimitBytes_, decoded) == JpegRead::Done)
-            page.emplace_back(name, std::move(decoded));
-    }
-    pagePromise_.set_value(std::move(page));
 }
 
 std::map<std::string, QSize> StartupPrefetch::TakeImageSizes(const std::string& skinsDir) {
@@ -84,12 +68,4 @@ std::optional<std::vector<std::optional<HidInterface>>> StartupPrefetch::TakeInt
     if (!interfaces_.valid())
         return std::nullopt;
     return interfaces_.get();
-}
-
-std::vector<std::pair<std::string_view, QImage>> StartupPrefetch::TakeMainPageImages(const std::string& skinsDir) {
-    std::vector<std::pair<std::string_view, QImage>> images;
-    if (auto page = Take(page_, skinsDir, skinsDir_))
-        for (auto& [name, decoded] : *page)
-            images.emplace_back(name, ToImage(std::move(decoded)));
-    return images;
 }

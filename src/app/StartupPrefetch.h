@@ -7,9 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "device/hid/HidServices.h"
@@ -17,14 +15,14 @@
 
 // Start-up work that needs neither the display nor Qt, done on a thread of
 // its own while Qt connects to the display, so the window shows sooner: the
-// skin images' sizes read and the window's outline image decoded, the
-// mouse's HID interfaces listed, the font configuration loaded (the first
-// paint's text needs it) and the first page's images decoded. Start-up takes
-// the results in its own order and does the work itself for whatever is
-// missing, so nothing changes but the time.
+// skin images' sizes read, the window's outline image decoded and the
+// mouse's HID interfaces listed. Start-up takes the results in its own order
+// and does the work itself for whatever is missing, so nothing changes but
+// the time. Only what the window waits for is done here: more work (the
+// font configuration, the first page's images) slows Qt's own start by as
+// much as it saves, both threads then competing for the machine.
 //
-// The thread never calls Qt: Qt takes the first thread that makes one of its
-// objects for its main thread, and this one starts before the application.
+// The thread uses no Qt: it starts before the application exists.
 class StartupPrefetch {
 public:
     // `skinsDir`: the skin folder start-up will use; `imageLimitBytes`: the
@@ -43,8 +41,6 @@ public:
     std::optional<QImage> TakeMask(const std::string& skinsDir);
     // The mouse's link's interfaces.
     std::optional<std::vector<std::optional<HidInterface>>> TakeInterfaces();
-    // The main page's base and pressed images, by file name.
-    std::vector<std::pair<std::string_view, QImage>> TakeMainPageImages(const std::string& skinsDir);
 
 private:
     void Run(HidServices& hid);
@@ -58,7 +54,5 @@ private:
     std::future<JpegPixels> mask_ = maskPromise_.get_future();
     std::promise<std::vector<std::optional<HidInterface>>> interfacesPromise_;
     std::future<std::vector<std::optional<HidInterface>>> interfaces_ = interfacesPromise_.get_future();
-    std::promise<std::vector<std::pair<std::string_view, JpegPixels>>> pagePromise_;
-    std::future<std::vector<std::pair<std::string_view, JpegPixels>>> page_ = pagePromise_.get_future();
     std::thread thread_; // last: starts once everything it uses exists
 };

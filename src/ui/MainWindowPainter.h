@@ -18,15 +18,6 @@ public:
     // no mask gave one). Valid until the next call.
     const QImage& Compose(const ProgramState& state, const SkinFonts& fonts);
 
-    // Takes `image` as the decoded file `name` of `page`'s images.
-    void Adopt(Page page, const std::string& skinsDir, std::string_view name, QImage image) {
-        if (imagesPage_ != page) {
-            images_.Clear();
-            imagesPage_ = page;
-        }
-        images_.Adopt(skinsDir, name, std::move(image));
-    }
-
     // Gives back the decoded images and the composed page while the window
     // idles; the next paint decodes and composes again (every paint
     // composes the whole page anyway).

@@ -43,20 +43,15 @@ QImage SkinImageCache::Load(const std::string& skinsDir, std::string_view name) 
         entries_.remove(path);
         return {};
     }
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
     auto it = entries_.find(path);
-    if (it != entries_.end() && it->modified == info.lastModified() && it->size == info.size())
+    if (it != entries_.end() && it->modified == modified && it->size == size)
         return it->image;
-    Entry entry{info.lastModified(), info.size(), LoadSkinImage(path)};
+    Entry entry{modified, size, LoadSkinImage(path)};
     QImage image = entry.image;
     entries_.insert(path, std::move(entry));
     return image;
-}
-
-void SkinImageCache::Adopt(const std::string& skinsDir, std::string_view name, QImage image) {
-    const QString path = SkinImagePath(skinsDir, name);
-    const QFileInfo info(path);
-    if (info.exists() && !image.isNull())
-        entries_.insert(path, Entry{info.lastModified(), info.size(), std::move(image)});
 }
 
 QSize SkinImageFileSize(const QString& path) {

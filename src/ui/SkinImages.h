@@ -60,8 +60,6 @@ QImage LoadSkinImage(const QString& path);
 class SkinImageCache {
 public:
     QImage Load(const std::string& skinsDir, std::string_view name);
-    // Takes `image`, decoded from the file a moment ago, as the file's.
-    void Adopt(const std::string& skinsDir, std::string_view name, QImage image);
     void Clear() { entries_.clear(); }
 
 private:

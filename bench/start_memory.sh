@@ -33,7 +33,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$bin/vornel" "$work/"
+cp "$bin/vornel" "$bin/vornel-wayland.so" "$work/"
 cp -r "$bin/skins" "$bin/menus" "$bin"/*.dat "$bin/config.ini" "$work/"
 
 # in_testbed COMMAND...: runs COMMAND inside the testbed with a runtime

@@ -1,6 +1,7 @@
 # Installation into the standard places, and the Debian package.
 #
 #   <prefix>/bin/vornel                      the program (vornel-demo stays in the build)
+#   <libdir>/vornel/vornel-wayland.so        its Wayland part, loaded on Wayland only
 #   <prefix>/share/vornel/                   its data: settings, macro libraries, skins
 #   <udevdir>/rules.d/70-vornel.rules        access for the user at the seat, start on plug
 #   <prefix>/lib/systemd/user/vornel.service the user service the rule asks for
@@ -15,6 +16,7 @@ set(VORNEL_USER_UNIT_DIR lib/systemd/user) # under the prefix, as systemd looks 
 set(VORNEL_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
 
 install(TARGETS vornel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vornel_wayland LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vornel)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vornel
         PATTERN .keep EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-vornel.rules DESTINATION ${VORNEL_UDEV_DIR}/rules.d)

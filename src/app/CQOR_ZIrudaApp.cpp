@@ -19,7 +19,7 @@
 #include "platform/DesktopLauncher.h"
 #include "platform/DisplaySession.h"
 #include "platform/WaylandKeyboardCapture.h"
-#include "platform/WaylandShortcutsInhibitor.h"
+#include "platform/WaylandModule.h"
 #include "platform/X11KeyboardCapture.h"
 #include "platform/PointerSettingsChoice.h"
 #include "platform/ProgramLauncher.h"
@@ -33,7 +33,7 @@ namespace {
 // the program's window.
 std::unique_ptr<KeyboardCapture> KeyboardCaptureFor(const DisplaySession& session) {
     if (session.windowSystem == WindowSystem::Wayland)
-        return std::make_unique<WaylandKeyboardCapture>(std::make_unique<WaylandShortcutsInhibitor>());
+        return std::make_unique<WaylandKeyboardCapture>(LoadWaylandShortcutsInhibitor());
     return std::make_unique<X11KeyboardCapture>();
 }
 

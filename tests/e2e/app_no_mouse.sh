@@ -11,7 +11,7 @@ fi
 work=$(mktemp -d)
 runtime=$(mktemp -d)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work" "$runtime"' EXIT
-cp "$run_dir/vornel" "$work/"
+cp "$run_dir/vornel" "$run_dir/vornel-wayland.so" "$work/"
 cp -r "$run_dir/skins" "$work/" 2>/dev/null || true
 cp "$run_dir"/*.dat "$work/" 2>/dev/null || true
 sed "s/^VER_SEL=.*/VER_SEL=$ver_sel/" "$run_dir/config.ini" > "$work/config.ini"

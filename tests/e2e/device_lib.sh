@@ -22,7 +22,7 @@ device_prepare() {
   runtime=$(mktemp -d)
   chmod 700 "$runtime"
   trap device_cleanup EXIT
-  cp "$run_dir/vornel" "$work/"
+  cp "$run_dir/vornel" "$run_dir/vornel-wayland.so" "$work/"
   cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
 }
 

@@ -26,7 +26,7 @@ cleanup() {
   rm -rf "$work" "$runtime"
 }
 trap cleanup EXIT
-cp "$run_dir/vornel" "$work/"
+cp "$run_dir/vornel" "$run_dir/vornel-wayland.so" "$work/"
 cp -r "$run_dir/skins" "$work/" 2>/dev/null || true
 cp "$run_dir"/*.dat "$work/" 2>/dev/null || true
 cp -r "$run_dir/menus" "$work/" 2>/dev/null || true

@@ -39,7 +39,7 @@ fail() {
 
 ver_sel=1 layout=skins/INI_EN/skin_main_en.ini
 [ "$scenario" = cn ] && ver_sel=0 layout=skins/INI_CN/skin_main.ini
-cp "$run_dir/vornel" "$work/"
+cp "$run_dir/vornel" "$run_dir/vornel-wayland.so" "$work/"
 cp -r "$run_dir/skins" "$run_dir/menus" "$work/"
 cp "$run_dir"/*.dat "$work/"
 sed "s/^VER_SEL=.*/VER_SEL=$ver_sel/" "$run_dir/config.ini" > "$work/config.ini"

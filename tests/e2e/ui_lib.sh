@@ -41,7 +41,7 @@ ui_start_demo() {
   runtime=$(mktemp -d)
   chmod 700 "$runtime"
   trap 'ui_stop_demo' EXIT
-  cp "$run_dir/vornel-demo" "$work/"
+  cp "$run_dir/vornel-demo" "$run_dir/vornel-wayland.so" "$work/"
   cp -r "$run_dir/skins" "$run_dir/menus" "$work/"
   cp "$run_dir"/*.dat "$work/" 2>/dev/null || true
   sed "s/^VER_SEL=.*/VER_SEL=$ver_sel/" "$run_dir/config.ini" > "$work/config.ini"
@@ -88,7 +88,7 @@ ui_prepare_vornel() {
   work=$(mktemp -d)
   runtime=$(mktemp -d)
   chmod 700 "$runtime"
-  cp "$run_dir/vornel" "$work/"
+  cp "$run_dir/vornel" "$run_dir/vornel-wayland.so" "$work/"
   cp -r "$run_dir/skins" "$run_dir/menus" "$run_dir"/*.dat "$work/"
   sed "s/^VER_SEL=.*/VER_SEL=$ver_sel/" "$run_dir/config.ini" > "$work/config.ini"
   ui_use_layout "$ver_sel"

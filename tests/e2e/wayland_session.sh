@@ -171,7 +171,9 @@ input)
   [ "${rec[0]}" = "Wayland_keys 0 1 4" ] || fail "library record: ${rec[*]}"
   events=$(for line in "${rec[@]:1}"; do read -r vk action _ <<<"$line"; printf '%s ' "$vk:$action"; done)
   [ "$events" = "65:1 66:1 65:2 66:2 " ] || fail "recorded events: $events"
-  grep -q "shortcuts" "$work/vornel.out" || fail "the missing inhibitor was not logged"
+  # Said by the Wayland module, which is loaded on Wayland only.
+  grep -q "the compositor keeps its own shortcuts" "$work/vornel.out" || fail "the missing inhibitor was not logged"
+  ! grep -q "did not load" "$work/vornel.out" || fail "the Wayland module did not load: $(grep "did not load" "$work/vornel.out")"
 
   # The event list's menu opens at the pointer, attached to the window;
   # Escape closes it.

@@ -1,4 +1,4 @@
-#include "platform/WaylandShortcutsInhibitor.h"
+#include "platform/wayland/WaylandShortcutsInhibitor.h"
 
 #include <QGuiApplication>
 #include <QWaylandClientExtensionTemplate>
@@ -6,7 +6,6 @@
 #include <qpa/qplatformnativeinterface.h>
 
 #include "qwayland-keyboard-shortcuts-inhibit-unstable-v1.h"
-#include "state/Log.h"
 
 class InhibitManager final : public QWaylandClientExtensionTemplate<InhibitManager>,
                              public QtWayland::zwp_keyboard_shortcuts_inhibit_manager_v1 {
@@ -35,10 +34,8 @@ bool WaylandShortcutsInhibitor::Inhibit(QWindow& window) {
         return false;
     auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &window));
     auto* seat = static_cast<wl_seat*>(native->nativeResourceForIntegration("wl_seat"));
-    if (!surface || !seat) {
-        LogWarning(LogTopic::Macros, "recording: the window has no Wayland surface or seat yet");
-        return false;
-    }
+    if (!surface || !seat)
+        return false; // the window has no surface, or the connection no seat, yet
     inhibitor_ = manager_->inhibit_shortcuts(surface, seat);
     return inhibitor_ != nullptr;
 }
@@ -48,4 +45,9 @@ void WaylandShortcutsInhibitor::Release() {
         return;
     zwp_keyboard_shortcuts_inhibitor_v1_destroy(inhibitor_);
     inhibitor_ = nullptr;
+}
+
+// The module's one entry, looked up by LoadWaylandShortcutsInhibitor.
+extern "C" __attribute__((visibility("default"))) ShortcutsInhibitor* VornelCreateShortcutsInhibitor() {
+    return new WaylandShortcutsInhibitor();
 }

@@ -37,6 +37,10 @@ fi
 
 apt-get install -y "$deb" >/dev/null
 installed_files=$(dpkg -L vornel)
+# The Wayland module where the program looks for it: the library folder
+# beside its bin folder; every library it needs is on the system.
+module=$(ls /usr/lib/*/vornel/vornel-wayland.so 2>/dev/null) || fail "vornel-wayland.so is not installed in /usr/lib/<arch>/vornel"
+! ldd "$module" | grep -q "not found" || fail "vornel-wayland.so needs a library the package does not pull in"
 
 user=vorneltest
 id "$user" >/dev/null 2>&1 || useradd -m "$user"

@@ -33,7 +33,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$bin/vornel" "$bin/vornel-wayland.so" "$work/"
+cp "$bin/vornel" "$work/"
+# The Wayland module (not loaded on X11), where the build has one.
+if [ -e "$bin/vornel-wayland.so" ]; then cp "$bin/vornel-wayland.so" "$work/"; fi
 cp -r "$bin/skins" "$bin/menus" "$bin"/*.dat "$bin/config.ini" "$work/"
 
 # in_testbed COMMAND...: runs COMMAND inside the testbed with a runtime

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
-#include <filesystem>
 
 #include "device/hid/NullHidServices.h"
 #include "app/CQOR_ZIrudaDlg.h"
@@ -113,18 +112,6 @@ int CQOR_ZIrudaApp::Run() {
     QTimer::singleShot(kMouseSettleTime, &window, [&ctx] { FinishStartup(ctx); });
     return QApplication::exec();
 }
-
-namespace {
-
-// The folder of the running executable, found without Qt (the application
-// does not exist yet); empty when the system does not say.
-std::string ExecutableDir() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
-} // namespace
 
 int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra) {
     // Started before the application: Qt's own start is what it overlaps.

@@ -5,22 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#include "settings/UserFiles.h"
 #include "state/Log.h"
 
 namespace {
 
 constexpr const char* kModuleName = "vornel-wayland.so";
 
-std::filesystem::path ExecutableDir() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : exe.parent_path();
-}
-
 } // namespace
 
 std::unique_ptr<ShortcutsInhibitor> LoadWaylandShortcutsInhibitor() {
-    const std::filesystem::path dir = ExecutableDir();
+    const std::filesystem::path dir(ExecutableDir());
     // The build puts the module beside the program; an installation in the
     // library folder beside the program's bin folder.
     std::string errors;

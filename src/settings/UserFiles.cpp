@@ -35,6 +35,12 @@ std::string FindDataDir(const std::string& exeDir) {
     return exeDir;
 }
 
+std::string ExecutableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
 std::string ChooseUserDir(const std::string& dataDir, const std::string& configHome) {
     if (UserMayWriteIn(dataDir) || configHome.empty())
         return dataDir;

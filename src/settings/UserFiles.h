@@ -17,6 +17,10 @@ inline constexpr const char* kUserFileNames[] = {"config.ini", "Macro_EN.dat", "
 // does, else `exeDir`.
 std::string FindDataDir(const std::string& exeDir);
 
+// The folder of the running executable, from the system (no Qt needed);
+// empty when the system does not say.
+std::string ExecutableDir();
+
 // The folder of the files the program writes: `dataDir` when the user may
 // write it and its files; otherwise <configHome>/vornel, made when missing
 // and seeded with each user file it lacks from `dataDir` (an existing file

@@ -106,7 +106,8 @@ bool StepShapeWindow(AppContext& ctx) {
     // A skin with a missing, unreadable or undersized image is never drawn:
     // the file is named and the program ends.
     const std::string& skinsDir = ctx.state.skinsDir;
-    const auto knownSizes = ctx.prefetch ? ctx.prefetch->TakeImageSizes(skinsDir) : std::map<std::string, QSize>{};
+    const auto knownSizes =
+        ctx.prefetch ? ctx.prefetch->TakeImageSizes(skinsDir) : std::map<std::string, QSize>{};
     if (auto problem = FindBrokenSkinImage(skinsDir, knownSizes)) {
         ctx.prompts.ShowMessage(ApplicationName(),
                                 SkinImageProblemMessage(*problem, ctx.state.language));

@@ -31,6 +31,7 @@ std::unique_ptr<ShortcutsInhibitor> LoadWaylandShortcutsInhibitor() {
         if (auto create = reinterpret_cast<Create>(dlsym(module, "VornelCreateShortcutsInhibitor")))
             return std::unique_ptr<ShortcutsInhibitor>(create());
         errors += "; " + path.string() + " has no VornelCreateShortcutsInhibitor";
+        dlclose(module);
     }
     LogWarning(LogTopic::Macros, "recording: the desktop's shortcuts cannot be held back, " +
                                      std::string(kModuleName) + " did not load" + errors);

@@ -137,16 +137,11 @@ void StepResetEditorState(AppContext& ctx) {
     ctx.state.page.functionListOpen = false;
     PutEditorOnLastLine(ctx.state.macros);
 }
-// The tray and event-list menus of the language.
-void StepLoadMenus(AppContext& ctx) {
-    if (ctx.menus)
-        LoadLanguageMenus(*ctx.menus, ctx.state.programDir, ctx.state.language);
-}
 
 bool StepFindMouse(AppContext& ctx) {
     if (ctx.prefetch)
-        if (auto interfaces = ctx.prefetch->TakeInterfaces())
-            return FindMouse(ctx.state.device, ctx.hid, *interfaces);
+        if (std::unique_ptr<DeviceState> found = ctx.prefetch->TakeMouse())
+            return AdoptMouse(ctx.state.device, *found, ctx.hid);
     return FindMouse(ctx.state.device, ctx.hid);
 }
 
@@ -165,6 +160,11 @@ void StepApplyProfile(AppContext& ctx) {
     ApplyProfile(ctx.state, ctx.hid, ctx.pointer);
     if (ctx.window)
         ctx.window->update();
+}
+// The tray and event-list menus of the language.
+void StepLoadMenus(AppContext& ctx) {
+    if (ctx.menus)
+        LoadLanguageMenus(*ctx.menus, ctx.state.programDir, ctx.state.language);
 }
 void StepAddTrayIcon(AppContext& ctx) {
     if (ctx.tray)
@@ -207,7 +207,6 @@ bool InitMainWindow(AppContext& ctx) {
         return false;
     StepLoadMacroLibraries(ctx);
     StepResetEditorState(ctx);
-    StepLoadMenus(ctx);
 
     ctx.state.device.devicePresent = StepFindMouse(ctx);
     TellWorkersHandlesChanged(ctx);
@@ -225,6 +224,9 @@ void FinishStartup(AppContext& ctx) {
         return;
     StepSetWindowIcon(ctx);
     StepApplyProfile(ctx);
+    // The menus show only from the tray and the event list: they need not
+    // hold back the window.
+    StepLoadMenus(ctx);
     StepAddTrayIcon(ctx);
 }
 

@@ -1,5 +1,6 @@
 #include "app/StartupPrefetch.h"
 
+#include "device/DeviceDiscovery.h"
 #include "ui/SkinImages.h"
 
 namespace {
@@ -8,30 +9,31 @@ std::string PathIn(const std::string& skinsDir, std::string_view name) {
     return skinsDir + '/' + std::string(name);
 }
 
-// A result of the thread, once, when it was made for `skinsDir`.
-template <typename T>
-std::optional<T> Take(std::future<T>& result, const std::string& skinsDir, const std::string& madeFor) {
-    if (!result.valid() || skinsDir != madeFor)
-        return std::nullopt;
-    return result.get();
-}
-
 } // namespace
 
-StartupPrefetch::StartupPrefetch(std::string skinsDir, std::size_t imageLimitBytes, HidServices& hid)
-    : skinsDir_(std::move(skinsDir)), imageLimitBytes_(imageLimitBytes),
-      thread_([this, &hid] { Run(hid); }) {}
+StartupPrefetch::StartupPrefetch(std::function<std::string()> findSkinsDir,
+                                 std::size_t imageLimitBytes, HidServices& hid)
+    : imageLimitBytes_(imageLimitBytes), hid_(hid),
+      thread_([this, findSkinsDir = std::move(findSkinsDir)] { Run(findSkinsDir); }) {}
 
 StartupPrefetch::~StartupPrefetch() {
     thread_.join();
+    if (std::unique_ptr<DeviceState> mouse = TakeMouse()) {
+        for (HidHandle handle : {mouse->readHandle.load(), mouse->writeHandle.load()})
+            if (handle != kNoHandle)
+                hid_.Close(handle);
+    }
 }
 
 // In the order start-up needs them.
-void StartupPrefetch::Run(HidServices& hid) {
+void StartupPrefetch::Run(const std::function<std::string()>& findSkinsDir) {
+    const std::string skinsDir = findSkinsDir();
+    skinsDirPromise_.set_value(skinsDir);
+
     Sizes sizes;
     const auto readSize = [&](std::string_view name) {
         int width = 0, height = 0;
-        const std::string path = PathIn(skinsDir_, name);
+        const std::string path = PathIn(skinsDir, name);
         if (ReadJpegSize(path, width, height) == JpegRead::Done)
             sizes[path] = {width, height};
     };
@@ -43,29 +45,38 @@ void StartupPrefetch::Run(HidServices& hid) {
     sizesPromise_.set_value(std::move(sizes));
 
     JpegPixels mask;
-    ReadJpegPixels(PathIn(skinsDir_, SkinImage::MainMask), imageLimitBytes_, mask);
+    ReadJpegPixels(PathIn(skinsDir, SkinImage::MainMask), imageLimitBytes_, mask);
     maskPromise_.set_value(std::move(mask));
 
-    interfacesPromise_.set_value(hid.EnumerateInterfaces());
+    auto mouse = std::make_unique<DeviceState>();
+    FindMouse(*mouse, hid_);
+    mousePromise_.set_value(std::move(mouse));
+}
+
+bool StartupPrefetch::MadeFor(const std::string& skinsDir) {
+    return skinsDir_.get() == skinsDir;
 }
 
 std::map<std::string, QSize> StartupPrefetch::TakeImageSizes(const std::string& skinsDir) {
     std::map<std::string, QSize> sizes;
-    if (auto read = Take(sizes_, skinsDir, skinsDir_))
-        for (const auto& [path, size] : *read)
-            sizes.emplace(path, QSize(size.first, size.second));
+    if (!MadeFor(skinsDir) || !sizes_.valid())
+        return sizes;
+    for (const auto& [path, size] : sizes_.get())
+        sizes.emplace(path, QSize(size.first, size.second));
     return sizes;
 }
 
 std::optional<QImage> StartupPrefetch::TakeMask(const std::string& skinsDir) {
-    std::optional<JpegPixels> mask = Take(mask_, skinsDir, skinsDir_);
-    if (!mask || !mask->pixels)
+    if (!MadeFor(skinsDir) || !mask_.valid())
         return std::nullopt;
-    return ToImage(std::move(*mask));
+    JpegPixels mask = mask_.get();
+    if (!mask.pixels)
+        return std::nullopt;
+    return ToImage(std::move(mask));
 }
 
-std::optional<std::vector<std::optional<HidInterface>>> StartupPrefetch::TakeInterfaces() {
-    if (!interfaces_.valid())
-        return std::nullopt;
-    return interfaces_.get();
+std::unique_ptr<DeviceState> StartupPrefetch::TakeMouse() {
+    if (!mouse_.valid())
+        return nullptr;
+    return mouse_.get();
 }

@@ -138,9 +138,12 @@ void StepResetEditorState(AppContext& ctx) {
     PutEditorOnLastLine(ctx.state.macros);
 }
 
+// The search made on the start-up thread is used when it found the mouse;
+// otherwise the mouse is looked for again now (it may have been plugged in
+// meanwhile), since without it the program ends.
 bool StepFindMouse(AppContext& ctx) {
     if (ctx.prefetch)
-        if (std::unique_ptr<DeviceState> found = ctx.prefetch->TakeMouse())
+        if (std::unique_ptr<DeviceState> found = ctx.prefetch->TakeMouse(); found && found->devicePresent)
             return AdoptMouse(ctx.state.device, *found, ctx.hid);
     return FindMouse(ctx.state.device, ctx.hid);
 }

@@ -14,6 +14,9 @@
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "app/StartupPrefetch.h"
+#include "device/PlaybackWorkers.h"
+#include "device/hid/SimulatedMouse.h"
 #include "platform/PointerSettings.h"
 #include "platform/ProgramLauncher.h"
 
@@ -107,6 +110,58 @@ TEST(SecondStartTest, DuringThePlugInMessageShowsNothing) {
     EXPECT_EQ(seen->texts[0], "Please plug-in【Vornel】USB Mouse");
     EXPECT_TRUE(seen->delivered);
     EXPECT_FALSE(seen->windowShown);
+}
+
+// The simulated mouse, plugged in just after the first look for it.
+class PluggedAfterTheFirstLook final : public HidServices {
+public:
+    std::vector<std::optional<HidInterface>> EnumerateInterfaces() override {
+        if (!looked_.exchange(true))
+            return {};
+        return mouse_.EnumerateInterfaces();
+    }
+    HidHandle Open(const std::string& path, HidAccess access) override { return mouse_.Open(path, access); }
+    void Close(HidHandle handle) override { mouse_.Close(handle); }
+    bool SendFeatureReport(HidHandle handle, std::span<const uint8_t> report) override {
+        return mouse_.SendFeatureReport(handle, report);
+    }
+    int ReadInputReport(HidHandle handle, std::span<uint8_t> buffer) override {
+        return mouse_.ReadInputReport(handle, buffer);
+    }
+    void CancelReads() override { mouse_.CancelReads(); }
+    void SetNoticeHandler(HidNoticeHandler handler) override { mouse_.SetNoticeHandler(std::move(handler)); }
+    void RegisterForNotices() override { mouse_.RegisterForNotices(); }
+
+private:
+    SimulatedMouse mouse_;
+    std::atomic<bool> looked_{false};
+};
+
+// The start-up thread looked before the mouse was plugged in: start-up looks
+// again rather than showing the plug-in message.
+TEST(StartupFindMouseTest, LooksAgainWhenTheThreadFoundNoMouse) {
+    TestApp();
+    TempDir dir;
+    CopyShippedSkinAndMacros(dir.path());
+    dir.Write("config.ini", "[Init]\nCurConfig=1\nVER_SEL=1\n");
+    PluggedAfterTheFirstLook mouse;
+    StartupPrefetch prefetch([&] { return (dir.path() / "skins").string(); }, JpegAllocationLimit(),
+                             mouse);
+
+    ProgramState state;
+    SetProgramPaths(state, dir.path().string());
+    CQOR_ZIrudaDlg window;
+    RecordingPointer pointer;
+    RecordingPrompts prompts;
+    RecordingLauncher launcher;
+    AppContext ctx{state, mouse, pointer, prompts, launcher, &window, {}, false};
+    ctx.prefetch = &prefetch;
+    EXPECT_TRUE(InitMainWindow(ctx));
+    EXPECT_TRUE(state.device.devicePresent);
+    EXPECT_NE(state.device.writeHandle, kNoHandle);
+    EXPECT_TRUE(prompts.messages.empty());
+    if (ctx.workers)
+        ctx.workers->Stop();
 }
 
 TEST(ExitDriverTest, LeavesAnUnreadablePointerSpeedAlone) {

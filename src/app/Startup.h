@@ -47,9 +47,8 @@ inline constexpr std::chrono::milliseconds kMouseSettleTime{5};
 
 // The steps that need not hold back the window: the program icon, the
 // active profile sent to the mouse, the menus of the language, the tray
-// icon. Run from the event loop
-// once the window is shown and at least kMouseSettleTime after
-// InitMainWindow; nothing once the program has ended.
+// icon. Run from the event loop once the window is shown and at least
+// kMouseSettleTime after InitMainWindow; nothing once the program has ended.
 void FinishStartup(AppContext& ctx);
 
 // The one orderly end: tray icon away, exit notice to the mouse, neutral

@@ -115,14 +115,13 @@ int CQOR_ZIrudaApp::Run() {
 
 int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra) {
     // Started before the application: Qt's own start is what it overlaps.
-    // Diagnostics are routed first: the thread may have something to say.
-    RouteDiagnosticsToQtLogging();
     std::unique_ptr<StartupPrefetch> prefetch;
     if (hid)
         prefetch = std::make_unique<StartupPrefetch>(
             [] { return FindDataDir(ExecutableDir()) + "/skins"; }, JpegAllocationLimit(), *hid);
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    RouteDiagnosticsToQtLogging();
     AppServices services;
     services.hid = std::move(hid);
     const std::string dataDir = FindDataDir(QCoreApplication::applicationDirPath().toStdString());

@@ -138,13 +138,14 @@ void StepResetEditorState(AppContext& ctx) {
     PutEditorOnLastLine(ctx.state.macros);
 }
 
-// The search made on the start-up thread is used when it found the mouse;
-// otherwise the mouse is looked for again now (it may have been plugged in
-// meanwhile), since without it the program ends.
+// The interfaces the start-up thread listed are used when the mouse is among
+// them; otherwise the mouse is looked for again now (it may have been
+// plugged in meanwhile), since without it the program ends.
 bool StepFindMouse(AppContext& ctx) {
     if (ctx.prefetch)
-        if (std::unique_ptr<DeviceState> found = ctx.prefetch->TakeMouse(); found && found->devicePresent)
-            return AdoptMouse(ctx.state.device, *found, ctx.hid);
+        if (auto interfaces = ctx.prefetch->TakeInterfaces();
+            interfaces && FindMouse(ctx.state.device, ctx.hid, *interfaces))
+            return true;
     return FindMouse(ctx.state.device, ctx.hid);
 }
 

@@ -1,6 +1,5 @@
 #include "app/StartupPrefetch.h"
 
-#include "device/DeviceDiscovery.h"
 #include "ui/SkinImages.h"
 
 namespace {
@@ -18,11 +17,6 @@ StartupPrefetch::StartupPrefetch(std::function<std::string()> findSkinsDir,
 
 StartupPrefetch::~StartupPrefetch() {
     thread_.join();
-    if (std::unique_ptr<DeviceState> mouse = TakeMouse()) {
-        for (HidHandle handle : {mouse->readHandle.load(), mouse->writeHandle.load()})
-            if (handle != kNoHandle)
-                hid_.Close(handle);
-    }
 }
 
 // In the order start-up needs them.
@@ -48,9 +42,7 @@ void StartupPrefetch::Run(const std::function<std::string()>& findSkinsDir) {
     ReadJpegPixels(PathIn(skinsDir, SkinImage::MainMask), imageLimitBytes_, mask);
     maskPromise_.set_value(std::move(mask));
 
-    auto mouse = std::make_unique<DeviceState>();
-    FindMouse(*mouse, hid_);
-    mousePromise_.set_value(std::move(mouse));
+    interfacesPromise_.set_value(hid_.EnumerateInterfaces());
 }
 
 bool StartupPrefetch::MadeFor(const std::string& skinsDir) {
@@ -75,8 +67,8 @@ std::optional<QImage> StartupPrefetch::TakeMask(const std::string& skinsDir) {
     return ToImage(std::move(mask));
 }
 
-std::unique_ptr<DeviceState> StartupPrefetch::TakeMouse() {
-    if (!mouse_.valid())
-        return nullptr;
-    return mouse_.get();
+std::optional<std::vector<std::optional<HidInterface>>> StartupPrefetch::TakeInterfaces() {
+    if (!interfaces_.valid())
+        return std::nullopt;
+    return interfaces_.get();
 }

@@ -5,22 +5,21 @@
 #include <cstddef>
 #include <functional>
 #include <future>
-#include <memory>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "device/DeviceState.h"
 #include "device/hid/HidServices.h"
 #include "ui/JpegFile.h"
 
 // Start-up work that needs neither the display nor Qt, done on a thread of
 // its own while Qt connects to the display, so the window shows sooner: the
 // skin folder found, the skin images' sizes read, the window's outline image
-// decoded and the mouse searched for (its collections opened, its notices
-// registered for). Start-up takes the results in its own order
+// decoded and the mouse's HID interfaces listed (the window's thread opens
+// the mouse: the umockdev testbed the tests run in keeps its table of open
+// devices without a lock). Start-up takes the results in its own order
 // and does the work itself for whatever is missing, so nothing changes but
 // the time. Only what the window waits for is done here: more work (the
 // font configuration, the first page's images) slows Qt's own start by as
@@ -34,7 +33,7 @@ public:
     // must outlive this object.
     StartupPrefetch(std::function<std::string()> findSkinsDir, std::size_t imageLimitBytes,
                     HidServices& hid);
-    ~StartupPrefetch(); // waits for the thread; closes the mouse's handles if nobody took them
+    ~StartupPrefetch(); // waits for the thread
     StartupPrefetch(const StartupPrefetch&) = delete;
     StartupPrefetch& operator=(const StartupPrefetch&) = delete;
 
@@ -45,8 +44,8 @@ public:
     std::map<std::string, QSize> TakeImageSizes(const std::string& skinsDir);
     // The window's outline image.
     std::optional<QImage> TakeMask(const std::string& skinsDir);
-    // What FindMouse found, in a state of its own (see AdoptMouse).
-    std::unique_ptr<DeviceState> TakeMouse();
+    // The mouse's link's interfaces.
+    std::optional<std::vector<std::optional<HidInterface>>> TakeInterfaces();
 
 private:
     void Run(const std::function<std::string()>& findSkinsDir);
@@ -62,7 +61,7 @@ private:
     std::future<Sizes> sizes_ = sizesPromise_.get_future();
     std::promise<JpegPixels> maskPromise_;
     std::future<JpegPixels> mask_ = maskPromise_.get_future();
-    std::promise<std::unique_ptr<DeviceState>> mousePromise_;
-    std::future<std::unique_ptr<DeviceState>> mouse_ = mousePromise_.get_future();
+    std::promise<std::vector<std::optional<HidInterface>>> interfacesPromise_;
+    std::future<std::vector<std::optional<HidInterface>>> interfaces_ = interfacesPromise_.get_future();
     std::thread thread_; // last: starts once everything it uses exists
 };

@@ -13,11 +13,12 @@ bool IsVendorCollection(const HidCaps& caps, uint16_t usagePage) {
     return caps.usagePage == usagePage && caps.usage == kVendorUsage;
 }
 
-// Makes `opened` the handle in `slot`, its length stored first so that a
-// worker that sees the handle also sees the length. A handle that an earlier
-// search left open is closed.
+// Opens `path` and makes it the handle in `slot`, its length stored first so
+// that a worker that sees the handle also sees the length. A handle that an
+// earlier search left open is closed.
 void Publish(HidServices& hid, std::atomic<HidHandle>& slot, std::atomic<uint32_t>& length,
-             uint32_t newLength, HidHandle opened) {
+             uint32_t newLength, const std::string& path, HidAccess access) {
+    const HidHandle opened = hid.Open(path, access);
     length.store(newLength, std::memory_order_relaxed);
     const HidHandle old = slot.exchange(opened, std::memory_order_acq_rel);
     if (old != kNoHandle)
@@ -27,7 +28,11 @@ void Publish(HidServices& hid, std::atomic<HidHandle>& slot, std::atomic<uint32_
 } // namespace
 
 bool FindMouse(DeviceState& d, HidServices& hid) {
-    const std::vector<std::optional<HidInterface>> interfaces = hid.EnumerateInterfaces();
+    return FindMouse(d, hid, hid.EnumerateInterfaces());
+}
+
+bool FindMouse(DeviceState& d, HidServices& hid,
+               const std::vector<std::optional<HidInterface>>& interfaces) {
     const std::size_t count = std::min<std::size_t>(interfaces.size(), kEnumerationCap);
 
     bool sawMouse = false;
@@ -51,32 +56,19 @@ bool FindMouse(DeviceState& d, HidServices& hid) {
         if (IsVendorCollection(caps, kInputUsagePage) &&
             caps.inputReportByteLength <= kReportBufferSize) {
             d.inputCaps = caps;
-            Publish(hid, d.readHandle, d.inputReportLength, caps.inputReportByteLength,
-                    hid.Open(itf.path, HidAccess::Read));
+            Publish(hid, d.readHandle, d.inputReportLength, caps.inputReportByteLength, itf.path,
+                    HidAccess::Read);
             readAssigned = true;
         } else if (IsVendorCollection(caps, kFeatureUsagePage) &&
                    caps.featureReportByteLength <= kReportBufferSize) {
             d.featureCaps = caps;
             Publish(hid, d.writeHandle, d.featureReportLength, caps.featureReportByteLength,
-                    hid.Open(itf.path, HidAccess::Write));
+                    itf.path, HidAccess::Write);
             writeAssigned = true;
         }
     }
     d.devicePresent = sawMouse;
     return sawMouse;
-}
-
-bool AdoptMouse(DeviceState& d, DeviceState& found, HidServices& hid) {
-    d.devicePath = found.devicePath;
-    d.inputCaps = found.inputCaps;
-    d.featureCaps = found.featureCaps;
-    Publish(hid, d.readHandle, d.inputReportLength, found.inputReportLength.load(std::memory_order_relaxed),
-            found.readHandle.exchange(kNoHandle, std::memory_order_acq_rel));
-    Publish(hid, d.writeHandle, d.featureReportLength,
-            found.featureReportLength.load(std::memory_order_relaxed),
-            found.writeHandle.exchange(kNoHandle, std::memory_order_acq_rel));
-    d.devicePresent = found.devicePresent.load();
-    return d.devicePresent.load();
 }
 
 bool IsMouseInterfacePath(const DeviceState& device, std::string_view path) {

@@ -32,12 +32,9 @@ HidrawTarget MouseHidrawTarget();
 // devicePresent) whether any interface of the mouse was found; the handles
 // are usable exactly when they are open.
 bool FindMouse(DeviceState& device, HidServices& hid);
-// Moves what FindMouse found in `found` (a search made on another thread
-// before the program's state existed) into `device`, published as FindMouse
-// publishes it: each length before its handle. Handles `device` held are
-// closed; `found` keeps none. Returns (and stores) whether the mouse was
-// present.
-bool AdoptMouse(DeviceState& device, DeviceState& found, HidServices& hid);
+// The same, over interfaces the services listed a moment ago.
+bool FindMouse(DeviceState& device, HidServices& hid,
+               const std::vector<std::optional<HidInterface>>& interfaces);
 
 // Whether a notice's interface path is the mouse's (devicePath, ignoring
 // case). An empty devicePath matches nothing.

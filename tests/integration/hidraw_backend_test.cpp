@@ -240,21 +240,6 @@ TEST_F(HidrawTest, RemovalOfTheMouseReachesTheHandlerWithItsPath) {
     EXPECT_EQ(matching, 1);
 }
 
-// The mouse may be searched for (and notices registered for) before anyone
-// listens: a removal in between waits for the first handler.
-TEST_F(HidrawTest, ARemovalBeforeTheHandlerIsSetReachesIt) {
-    FakeNode* mouse = AddMouseOneNode();
-    ASSERT_TRUE(FindMouse(state.device, *hid));
-    bed.Uevent(*mouse, "remove");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the monitor has it by now
-    Notices notices;
-    hid->SetNoticeHandler(notices.Handler());
-    const auto seen = notices.WaitFor(5);
-    ASSERT_EQ(seen.size(), 5u);
-    for (const auto& [kind, path] : seen)
-        EXPECT_EQ(kind, HidNoticeKind::Removal) << path;
-}
-
 TEST_F(HidrawTest, ArrivalOfTheMouseNamesItsCollections) {
     Notices notices;
     hid->SetNoticeHandler(notices.Handler());

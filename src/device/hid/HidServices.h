@@ -87,9 +87,8 @@ public:
     // reading thread can be shut down. Sending keeps working.
     virtual void CancelReads() = 0;
 
-    // Where arrival and removal notices go. Notices that come before the
-    // first handler is set are kept for it (the search for the mouse may
-    // register before anyone listens); nullptr drops later notices.
+    // Where arrival and removal notices go. Set it before the first
+    // RegisterForNotices; nullptr drops later notices.
     virtual void SetNoticeHandler(HidNoticeHandler handler) = 0;
 
     // Starts delivering notices of HID interfaces to the handler. Calling it

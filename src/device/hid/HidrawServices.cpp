@@ -277,19 +277,8 @@ public:
     }
 
     void SetNoticeHandler(HidNoticeHandler handler) override {
-        std::lock_guard delivering(deliverMutex_);
-        std::vector<std::pair<HidNoticeKind, std::string>> early;
-        {
-            std::lock_guard lock(mutex_);
-            handler_ = handler;
-            if (handlerSet_)
-                return;
-            handlerSet_ = true;
-            early.swap(early_);
-        }
-        if (handler)
-            for (const auto& [kind, path] : early)
-                handler(kind, path);
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(handler);
     }
 
     void RegisterForNotices() override {
@@ -436,23 +425,15 @@ private:
     }
 
     void Deliver(HidNoticeKind kind, const std::string& path) {
-        std::lock_guard delivering(deliverMutex_);
         HidNoticeHandler handler;
         {
             std::lock_guard lock(mutex_);
-            if (!handlerSet_) {
-                early_.emplace_back(kind, path);
-                return;
-            }
             handler = handler_;
         }
         if (handler)
             handler(kind, path);
     }
 
-    // Held while a notice is handed over, so notices kept for the first
-    // handler reach it before any later one.
-    std::mutex deliverMutex_;
     std::mutex mutex_;
     std::map<std::string, NodeInfo> nodes_;
     std::map<HidHandle, std::shared_ptr<OpenNode>> handles_;
@@ -460,9 +441,6 @@ private:
     std::set<std::string> openFailuresLogged_;
     HidHandle nextHandle_ = 1;
     HidNoticeHandler handler_;
-    // Notices that came before the first handler was set, kept for it.
-    bool handlerSet_ = false;
-    std::vector<std::pair<HidNoticeKind, std::string>> early_;
 
     const int cancelFd_;
     std::atomic<bool> cancelled_{false};

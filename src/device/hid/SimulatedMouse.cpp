@@ -303,8 +303,7 @@ void SimulatedMouse::Notify(HidNoticeKind kind) {
 void SimulatedMouse::NoticeLoop() {
     std::unique_lock lock(noticeMutex_);
     for (;;) {
-        // Notices wait for the first handler to be set.
-        noticeReady_.wait(lock, [this] { return stopping_ || (handlerSet_ && !notices_.empty()); });
+        noticeReady_.wait(lock, [this] { return stopping_ || !notices_.empty(); });
         if (stopping_)
             return;
         auto [kind, path] = std::move(notices_.front());
@@ -318,12 +317,8 @@ void SimulatedMouse::NoticeLoop() {
 }
 
 void SimulatedMouse::SetNoticeHandler(HidNoticeHandler handler) {
-    {
-        std::lock_guard lock(noticeMutex_);
-        noticeHandler_ = std::move(handler);
-        handlerSet_ = true;
-    }
-    noticeReady_.notify_all();
+    std::lock_guard lock(noticeMutex_);
+    noticeHandler_ = std::move(handler);
 }
 
 void SimulatedMouse::RegisterForNotices() {

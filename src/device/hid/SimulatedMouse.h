@@ -139,7 +139,6 @@ private:
     std::deque<std::pair<HidNoticeKind, std::string>> notices_;
     HidNoticeHandler noticeHandler_;
     bool registered_ = false;
-    bool handlerSet_ = false;
     bool stopping_ = false;
     std::thread noticeThread_;
 };

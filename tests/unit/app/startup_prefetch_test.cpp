@@ -8,9 +8,6 @@
 #include "ShippedData.h"
 #include "TempDir.h"
 #include "app/StartupPrefetch.h"
-#include "device/DeviceDiscovery.h"
-#include "device/FeatureReport.h"
-#include "device/InputListener.h"
 #include "device/hid/SimulatedMouse.h"
 #include "ui/SkinImages.h"
 
@@ -40,54 +37,16 @@ TEST(StartupPrefetch, GivesWhatTheStepsWouldReadThemselvesOnce) {
     const std::optional<QImage> mask = prefetch.TakeMask(kSkins);
     ASSERT_TRUE(mask.has_value());
     EXPECT_TRUE(*mask == LoadSkinImage(SkinImagePath(kSkins, SkinImage::MainMask)));
-    std::unique_ptr<DeviceState> found = prefetch.TakeMouse();
-    ASSERT_TRUE(found);
+    const auto interfaces = prefetch.TakeInterfaces();
+    ASSERT_TRUE(interfaces.has_value());
+    const auto expected = mouse.EnumerateInterfaces();
+    ASSERT_EQ(interfaces->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ((*interfaces)[i]->path, expected[i]->path);
 
     EXPECT_TRUE(prefetch.TakeImageSizes(kSkins).empty());
     EXPECT_FALSE(prefetch.TakeMask(kSkins).has_value());
-    EXPECT_FALSE(prefetch.TakeMouse());
-}
-
-// The mouse found on the thread, once adopted, is the mouse FindMouse finds
-// and opens itself: same path, collections and lengths, and its handles work.
-TEST(StartupPrefetch, TheMouseFoundAheadIsTheOneFindMouseFinds) {
-    SimulatedMouse mouse;
-    DeviceState alone;
-    ASSERT_TRUE(FindMouse(alone, mouse));
-
-    StartupPrefetch prefetch(In(kSkins), JpegAllocationLimit(), mouse);
-    std::unique_ptr<DeviceState> found = prefetch.TakeMouse();
-    ASSERT_TRUE(found);
-    DeviceState adopted;
-    ASSERT_TRUE(AdoptMouse(adopted, *found, mouse));
-    EXPECT_TRUE(adopted.devicePresent);
-    EXPECT_EQ(adopted.devicePath, alone.devicePath);
-    EXPECT_EQ(adopted.inputCaps.usagePage, alone.inputCaps.usagePage);
-    EXPECT_EQ(adopted.featureCaps.usagePage, alone.featureCaps.usagePage);
-    EXPECT_EQ(adopted.inputReportLength, alone.inputReportLength);
-    EXPECT_EQ(adopted.featureReportLength, alone.featureReportLength);
-    EXPECT_EQ(found->readHandle, kNoHandle);
-    EXPECT_EQ(found->writeHandle, kNoHandle);
-
-    mouse.ClearReports();
-    SendExitNotice(adopted, mouse);
-    EXPECT_EQ(mouse.Reports().size(), 1u);
-    mouse.InjectInputReport({kInputReportId, 0xF5, 0x01});
-    std::vector<uint8_t> buffer(adopted.inputReportLength);
-    EXPECT_GT(mouse.ReadInputReport(adopted.readHandle, buffer), 0);
-}
-
-// Unplugged before start: the search ahead finds nothing, as FindMouse would.
-TEST(StartupPrefetch, NoMouseIsFoundWhenItIsUnplugged) {
-    SimulatedMouse mouse;
-    mouse.Unplug();
-    StartupPrefetch prefetch(In(kSkins), JpegAllocationLimit(), mouse);
-    std::unique_ptr<DeviceState> found = prefetch.TakeMouse();
-    ASSERT_TRUE(found);
-    DeviceState adopted;
-    EXPECT_FALSE(AdoptMouse(adopted, *found, mouse));
-    EXPECT_EQ(adopted.readHandle, kNoHandle);
-    EXPECT_EQ(adopted.writeHandle, kNoHandle);
+    EXPECT_FALSE(prefetch.TakeInterfaces().has_value());
 }
 
 TEST(StartupPrefetch, AnotherSkinFolderGetsNothing) {

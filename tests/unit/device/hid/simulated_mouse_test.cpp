@@ -102,22 +102,6 @@ TEST_F(SimulatedMouseTest, RefusesReportsOfTheWrongLengthOrHandle) {
     EXPECT_EQ(mouse.Reports().size(), 1u);
 }
 
-// Notices that come before anyone listens wait for the first handler.
-TEST_F(SimulatedMouseTest, AnUnplugBeforeTheHandlerIsSetReachesIt) {
-    mouse.Unplug();
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<HidNoticeKind> kinds;
-    mouse.SetNoticeHandler([&](HidNoticeKind k, const std::string&) {
-        std::lock_guard lock(m);
-        kinds.push_back(k);
-        cv.notify_all();
-    });
-    std::unique_lock lock(m);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return kinds.size() == 5; }));
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), HidNoticeKind::Removal), 5);
-}
-
 TEST_F(SimulatedMouseTest, UnplugEndsHandlesAndNotifiesEveryCollection) {
     std::mutex m;
     std::condition_variable cv;

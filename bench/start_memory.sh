@@ -10,7 +10,11 @@
 #    PRESSES times through the testbed, against a small C program that
 #    answers each input report with one feature report through the same
 #    testbed: time from writing the input report to the feature report's
-#    arrival.
+#    arrival. Measured twice: free, and with the testbed and the program
+#    pinned to one CPU. The program's answer takes one more thread wake
+#    than the C program's; unpinned, that wake often lands on an idle CPU,
+#    which in a virtual machine can take the host milliseconds to run again.
+#    Pinned, the figure is the program's own path.
 # Usage: bench/start_memory.sh [BUILD_DIR] [RUNS] [PRESSES]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,11 +44,15 @@ cp -r "$bin/skins" "$bin/menus" "$bin"/*.dat "$bin/config.ini" "$work/"
 
 # in_testbed COMMAND...: runs COMMAND inside the testbed with a runtime
 # folder of its own, so no start sees the one before it.
+# With `pin` set (a CPU number), the testbed and the program run on that CPU only.
+pin=""
 in_testbed() {
   local runtime
   runtime=$(mktemp -d -p "$work")
   chmod 700 "$runtime"
-  XDG_RUNTIME_DIR=$runtime umockdev-wrapper "$testbed" "$work/reports" "$@"
+  local prefix=()
+  if [ -n "$pin" ]; then prefix=(taskset -c "$pin"); fi
+  XDG_RUNTIME_DIR=$runtime "${prefix[@]}" umockdev-wrapper "$testbed" "$work/reports" "$@"
 }
 
 # --- Start time and memory --------------------------------------------------
@@ -92,6 +100,10 @@ press_run() {
 }
 press_run responder 0 "$bin/bench_press_responder" /dev/hidraw1
 press_run vornel 13 "$work/vornel"
+pin=0
+press_run responder.pinned 0 "$bin/bench_press_responder" /dev/hidraw1
+press_run vornel.pinned 13 "$work/vornel"
+pin=""
 
 python3 - "$work" "$runs" "$presses" <<'EOF'
 import statistics, sys
@@ -136,12 +148,14 @@ if mt and vt:
     print(f"| resident memory 3 s later, median | {statistics.median(mm):.1f} MB | "
           f"{statistics.median(vm):.1f} MB | +{statistics.median(vm) - statistics.median(mm):.1f} MB |")
     print()
-rl, vl = latencies("responder"), latencies("vornel")
-print(f"Press to report inside the testbed, {presses} presses each "
-      f"(answered: responder {len(rl)}, vornel {len(vl)})")
-print("| | C responder | vornel | ratio |")
-print("|---|---|---|---|")
-if rl and vl:
-    row("median", statistics.median(rl), statistics.median(vl), digits=2)
-    row("p90", p90(rl), p90(vl), digits=2)
+for suffix, how in (("", ""), (".pinned", ", testbed and program on one CPU")):
+    rl, vl = latencies("responder" + suffix), latencies("vornel" + suffix)
+    print(f"Press to report inside the testbed{how}, {presses} presses each "
+          f"(answered: responder {len(rl)}, vornel {len(vl)})")
+    print("| | C responder | vornel | ratio |")
+    print("|---|---|---|---|")
+    if rl and vl:
+        row("median", statistics.median(rl), statistics.median(vl), digits=2)
+        row("p90", p90(rl), p90(vl), digits=2)
+    print()
 EOF

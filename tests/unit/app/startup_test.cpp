@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "ForwardingHid.h"
 #include "state/Messages.h"
 #include "QtTestApp.h"
 #include "device/hid/NullHidServices.h"
@@ -113,27 +114,17 @@ TEST(SecondStartTest, DuringThePlugInMessageShowsNothing) {
 }
 
 // The simulated mouse, plugged in just after the first look for it.
-class PluggedAfterTheFirstLook final : public HidServices {
+class PluggedAfterTheFirstLook final : public ForwardingHid {
 public:
+    PluggedAfterTheFirstLook() : ForwardingHid(mouse) {}
     std::vector<std::optional<HidInterface>> EnumerateInterfaces() override {
         if (!looked_.exchange(true))
             return {};
         return mouse_.EnumerateInterfaces();
     }
-    HidHandle Open(const std::string& path, HidAccess access) override { return mouse_.Open(path, access); }
-    void Close(HidHandle handle) override { mouse_.Close(handle); }
-    bool SendFeatureReport(HidHandle handle, std::span<const uint8_t> report) override {
-        return mouse_.SendFeatureReport(handle, report);
-    }
-    int ReadInputReport(HidHandle handle, std::span<uint8_t> buffer) override {
-        return mouse_.ReadInputReport(handle, buffer);
-    }
-    void CancelReads() override { mouse_.CancelReads(); }
-    void SetNoticeHandler(HidNoticeHandler handler) override { mouse_.SetNoticeHandler(std::move(handler)); }
-    void RegisterForNotices() override { mouse_.RegisterForNotices(); }
+    SimulatedMouse mouse;
 
 private:
-    SimulatedMouse mouse_;
     std::atomic<bool> looked_{false};
 };
 

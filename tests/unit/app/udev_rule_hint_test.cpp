@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "ForwardingHid.h"
 #include "state/Messages.h"
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
@@ -21,23 +22,11 @@ namespace {
 
 // The mouse as a user without the udev rule sees it: enumerated from sysfs,
 // but every open refused for lack of permission.
-class MouseWithoutAccess final : public HidServices {
+class MouseWithoutAccess final : public ForwardingHid {
 public:
-    std::vector<std::optional<HidInterface>> EnumerateInterfaces() override {
-        return mouse.EnumerateInterfaces();
-    }
+    MouseWithoutAccess() : ForwardingHid(mouse) {}
     HidHandle Open(const std::string&, HidAccess) override { return kNoHandle; }
     bool AccessDenied() const override { return true; }
-    void Close(HidHandle h) override { mouse.Close(h); }
-    bool SendFeatureReport(HidHandle h, std::span<const uint8_t> r) override {
-        return mouse.SendFeatureReport(h, r);
-    }
-    int ReadInputReport(HidHandle h, std::span<uint8_t> b) override {
-        return mouse.ReadInputReport(h, b);
-    }
-    void CancelReads() override { mouse.CancelReads(); }
-    void SetNoticeHandler(HidNoticeHandler h) override { mouse.SetNoticeHandler(std::move(h)); }
-    void RegisterForNotices() override { mouse.RegisterForNotices(); }
     SimulatedMouse mouse;
 };
 

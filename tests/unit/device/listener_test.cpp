@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "ForwardingHid.h"
 #include "DeviceTestSupport.h"
 #include "device/InputListener.h"
 
@@ -136,17 +137,9 @@ TEST(ListenerThreadTest, StopsWhileBlockedInTheRead) {
 
 // Hands every call on to a simulated mouse and records when reads were
 // attempted.
-class CountingReads : public HidServices {
+class CountingReads : public ForwardingHid {
 public:
-    explicit CountingReads(SimulatedMouse& mouse) : mouse_(mouse) {}
-    std::vector<std::optional<HidInterface>> EnumerateInterfaces() override {
-        return mouse_.EnumerateInterfaces();
-    }
-    HidHandle Open(const std::string& path, HidAccess access) override { return mouse_.Open(path, access); }
-    void Close(HidHandle handle) override { mouse_.Close(handle); }
-    bool SendFeatureReport(HidHandle handle, std::span<const uint8_t> report) override {
-        return mouse_.SendFeatureReport(handle, report);
-    }
+    using ForwardingHid::ForwardingHid;
     int ReadInputReport(HidHandle handle, std::span<uint8_t> buffer) override {
         {
             std::lock_guard lock(mutex_);
@@ -155,9 +148,6 @@ public:
         changed_.notify_all();
         return mouse_.ReadInputReport(handle, buffer);
     }
-    void CancelReads() override { mouse_.CancelReads(); }
-    void SetNoticeHandler(HidNoticeHandler handler) override { mouse_.SetNoticeHandler(std::move(handler)); }
-    void RegisterForNotices() override { mouse_.RegisterForNotices(); }
 
     std::vector<std::chrono::steady_clock::time_point> WaitForReads(std::size_t n) {
         std::unique_lock lock(mutex_);
@@ -166,7 +156,6 @@ public:
     }
 
 private:
-    SimulatedMouse& mouse_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::chrono::steady_clock::time_point> reads_;

@@ -107,7 +107,9 @@ int CQOR_ZIrudaApp::Run() {
     // Only now: a later start during start-up (the plug-in message, say)
     // must not show a window that is not ready; start-up shows it anyway.
     instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
-    window.show();
+    window.show(); // returns once the window is mapped
+    if (!ConnectMouse(ctx))
+        return 0;
     // The window need not wait for the mouse to settle, nor for the profile.
     QTimer::singleShot(kMouseSettleTime, &window, [&ctx] { FinishStartup(ctx); });
     return QApplication::exec();

@@ -138,15 +138,24 @@ void StepResetEditorState(AppContext& ctx) {
     PutEditorOnLastLine(ctx.state.macros);
 }
 
-// The interfaces the start-up thread listed are used when the mouse is among
-// them; otherwise the mouse is looked for again now (it may have been
-// plugged in meanwhile), since without it the program ends.
-bool StepFindMouse(AppContext& ctx) {
+// Whether the mouse is plugged in, from the interfaces the start-up thread
+// listed; when they do not show it, it is looked for again now (it may have
+// been plugged in meanwhile), since without it the program ends. The
+// interfaces are kept for ConnectMouse, which opens them.
+bool StepLookForMouse(AppContext& ctx) {
     if (ctx.prefetch)
-        if (auto interfaces = ctx.prefetch->TakeInterfaces();
-            interfaces && FindMouse(ctx.state.device, ctx.hid, *interfaces))
+        if (auto interfaces = ctx.prefetch->TakeInterfaces(); interfaces && ListsMouse(*interfaces)) {
+            ctx.mouseInterfaces = std::move(*interfaces);
             return true;
-    return FindMouse(ctx.state.device, ctx.hid);
+        }
+    ctx.mouseInterfaces = ctx.hid.EnumerateInterfaces();
+    return ListsMouse(ctx.mouseInterfaces);
+}
+
+bool StepOpenMouse(AppContext& ctx) {
+    const bool found = FindMouse(ctx.state.device, ctx.hid, ctx.mouseInterfaces);
+    ctx.mouseInterfaces = {};
+    return found;
 }
 
 // The mouse is there but its nodes may not be opened: nothing can be sent
@@ -198,7 +207,6 @@ void ResetPointerSettings(AppContext& ctx) {
 
 bool InitMainWindow(AppContext& ctx) {
     StepClearRequests(ctx);
-    StepStartWorkerThreads(ctx);
     StepAddAboutEntry(ctx);
     StepReadSettings(ctx);
     if (!StepLoadLayouts(ctx))
@@ -212,14 +220,22 @@ bool InitMainWindow(AppContext& ctx) {
     StepLoadMacroLibraries(ctx);
     StepResetEditorState(ctx);
 
-    ctx.state.device.devicePresent = StepFindMouse(ctx);
-    TellWorkersHandlesChanged(ctx);
-    TellIfTheUdevRuleIsMissing(ctx);
+    ctx.state.device.devicePresent = StepLookForMouse(ctx);
     if (!ctx.state.device.devicePresent) {
         ctx.prompts.ShowMessage(ApplicationName(), PlugInMessage(ctx.state.language));
         ExitDriver(ctx);
         return false;
     }
+    return !ctx.ended;
+}
+
+bool ConnectMouse(AppContext& ctx) {
+    // The workers start before the mouse is opened: they cope with handles
+    // that are not open yet.
+    StepStartWorkerThreads(ctx);
+    ctx.state.device.devicePresent = StepOpenMouse(ctx);
+    TellWorkersHandlesChanged(ctx);
+    TellIfTheUdevRuleIsMissing(ctx);
     return !ctx.ended;
 }
 

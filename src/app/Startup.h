@@ -1,6 +1,10 @@
 #pragma once
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
+
+#include "device/hid/HidServices.h"
 
 #include "ui/Fonts.h"
 
@@ -35,12 +39,22 @@ struct AppContext {
     TrayIcon* tray = nullptr;
     // What a thread prepared while Qt started; none in tests.
     StartupPrefetch* prefetch = nullptr;
+    // The interfaces in which start-up saw the mouse, kept from
+    // InitMainWindow until ConnectMouse opens them.
+    std::vector<std::optional<HidInterface>> mouseInterfaces{};
 };
 
 // The main window's start-up up to showing the window, step by step in its
-// fixed order. Returns false when start-up ended the program (no mouse, a
-// broken skin): the window is then never shown.
+// fixed order, ending with whether the mouse is plugged in. Returns false
+// when start-up ended the program (no mouse, a broken skin): the window is
+// then never shown.
 bool InitMainWindow(AppContext& ctx);
+
+// Right after the window is shown (the window need not wait for them): the
+// worker threads started, then the mouse seen by InitMainWindow opened and
+// registered for notices, and the user told when its nodes may not be
+// opened. Returns false when the program ended meanwhile.
+bool ConnectMouse(AppContext& ctx);
 
 // The mouse needs a moment after it has been opened before it takes reports.
 inline constexpr std::chrono::milliseconds kMouseSettleTime{5};
@@ -48,7 +62,7 @@ inline constexpr std::chrono::milliseconds kMouseSettleTime{5};
 // The steps that need not hold back the window: the program icon, the
 // active profile sent to the mouse, the menus of the language, the tray
 // icon. Run from the event loop once the window is shown and at least
-// kMouseSettleTime after InitMainWindow; nothing once the program has ended.
+// kMouseSettleTime after ConnectMouse; nothing once the program has ended.
 void FinishStartup(AppContext& ctx);
 
 // The one orderly end: tray icon away, exit notice to the mouse, neutral

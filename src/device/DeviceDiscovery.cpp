@@ -9,6 +9,11 @@
 
 namespace {
 
+bool IsMouse(const HidInterface& itf) {
+    return itf.attributes && itf.attributes->vendorId == kMouseVendorId &&
+           itf.attributes->productId == kMouseProductId;
+}
+
 bool IsVendorCollection(const HidCaps& caps, uint16_t usagePage) {
     return caps.usagePage == usagePage && caps.usage == kVendorUsage;
 }
@@ -42,8 +47,7 @@ bool FindMouse(DeviceState& d, HidServices& hid,
         if (!interfaces[i]) // a gap: go on with the next index
             continue;
         const HidInterface& itf = *interfaces[i];
-        if (!itf.attributes || itf.attributes->vendorId != kMouseVendorId ||
-            itf.attributes->productId != kMouseProductId)
+        if (!IsMouse(itf))
             continue;
         sawMouse = true;
         d.devicePath = itf.path;
@@ -69,6 +73,12 @@ bool FindMouse(DeviceState& d, HidServices& hid,
     }
     d.devicePresent = sawMouse;
     return sawMouse;
+}
+
+bool ListsMouse(const std::vector<std::optional<HidInterface>>& interfaces) {
+    const std::size_t count = std::min<std::size_t>(interfaces.size(), kEnumerationCap);
+    return std::any_of(interfaces.begin(), interfaces.begin() + static_cast<std::ptrdiff_t>(count),
+                       [](const std::optional<HidInterface>& itf) { return itf && IsMouse(*itf); });
 }
 
 bool IsMouseInterfacePath(const DeviceState& device, std::string_view path) {

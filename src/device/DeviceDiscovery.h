@@ -36,6 +36,10 @@ bool FindMouse(DeviceState& device, HidServices& hid);
 bool FindMouse(DeviceState& device, HidServices& hid,
                const std::vector<std::optional<HidInterface>>& interfaces);
 
+// Whether FindMouse would find the mouse among `interfaces`, without opening
+// or registering anything.
+bool ListsMouse(const std::vector<std::optional<HidInterface>>& interfaces);
+
 // Whether a notice's interface path is the mouse's (devicePath, ignoring
 // case). An empty devicePath matches nothing.
 bool IsMouseInterfacePath(const DeviceState& device, std::string_view path);

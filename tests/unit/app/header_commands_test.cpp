@@ -34,6 +34,7 @@ protected:
         window.UseProgramServices(prompts, &menus, [this] { ExitDriver(ctx); });
         ASSERT_TRUE(InitMainWindow(ctx));
         window.show();
+        ASSERT_TRUE(ConnectMouse(ctx));
         mouse.ClearReports();
     }
     void TearDown() override { window.hide(); }

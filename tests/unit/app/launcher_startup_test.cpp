@@ -44,6 +44,7 @@ TEST(ButtonsStartProgramsTest, AfterStartUpTheMousesButtonsReachTheLauncher) {
     AppContext ctx{state, mouse, pointer, prompts, launcher, &window, {}, false};
 
     ASSERT_TRUE(InitMainWindow(ctx));
+    ASSERT_TRUE(ConnectMouse(ctx));
     ASSERT_TRUE(ctx.workers);
 
     // A press while the previous one is still served would only stop it.

@@ -149,6 +149,8 @@ TEST(StartupFindMouseTest, LooksAgainWhenTheThreadFoundNoMouse) {
     ctx.prefetch = &prefetch;
     EXPECT_TRUE(InitMainWindow(ctx));
     EXPECT_TRUE(state.device.devicePresent);
+    EXPECT_EQ(state.device.writeHandle, kNoHandle) << "opened only once the window shows";
+    EXPECT_TRUE(ConnectMouse(ctx));
     EXPECT_NE(state.device.writeHandle, kNoHandle);
     EXPECT_TRUE(prompts.messages.empty());
     if (ctx.workers)

@@ -181,6 +181,7 @@ TEST(TrayStartupTest, StartUpAddsTheIconAndExitDriverRemovesIt) {
     ctx.tray = &tray;
 
     ASSERT_TRUE(InitMainWindow(ctx));
+    ASSERT_TRUE(ConnectMouse(ctx));
     EXPECT_FALSE(tray.IconShown()); // the window comes first
     FinishStartup(ctx);
     EXPECT_TRUE(tray.IconShown());
@@ -202,8 +203,8 @@ TEST(TrayStartupTest, StartUpAddsTheIconAndExitDriverRemovesIt) {
         ctx.workers->Stop();
 }
 
-// The window does not wait for the profile: InitMainWindow sends nothing,
-// the rest of start-up sends it. Ended before the rest came (a SIGTERM at
+// The window does not wait for the profile: start-up up to the window and
+// the mouse's opening sends nothing, the rest of start-up sends it. Ended before the rest came (a SIGTERM at
 // once), the rest does nothing: no report after the exit notice, no icon.
 TEST(TrayStartupTest, RestOfStartUpSendsTheProfileUnlessTheProgramHasEnded) {
     TestApp();
@@ -226,6 +227,7 @@ TEST(TrayStartupTest, RestOfStartUpSendsTheProfileUnlessTheProgramHasEnded) {
         ctx.tray = &tray;
 
         ASSERT_TRUE(InitMainWindow(ctx));
+        ASSERT_TRUE(ConnectMouse(ctx));
         EXPECT_TRUE(mouse.Reports().empty());
         if (endFirst)
             ExitDriver(ctx);

@@ -69,6 +69,8 @@ TEST(UdevRuleHintTest, MouseThatCannotBeOpenedIsExplainedOnceAndStartUpGoesOn) {
         AppContext ctx{state, hid, pointer, prompts, launcher, &window, {}, false};
 
         EXPECT_TRUE(InitMainWindow(ctx));
+        EXPECT_TRUE(prompts.messages.empty()) << "the window does not wait for the hint";
+        EXPECT_TRUE(ConnectMouse(ctx));
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text, UdevRuleMissingMessage(language, kUdevRuleInstallCommand));
         EXPECT_NE(prompts.messages[0].text.find(kUdevRuleInstallCommand), std::string::npos);

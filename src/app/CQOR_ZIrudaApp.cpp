@@ -24,6 +24,7 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
 #include "settings/UserFiles.h"
+#include "ui/JpegFile.h"
 #include "ui/LanguageMenus.h"
 
 namespace {

@@ -114,16 +114,22 @@ bool StepShapeWindow(AppContext& ctx) {
         ExitDriver(ctx);
         return false;
     }
+    QSize size;
+    QRegion outline;
+    if (auto ahead = ctx.prefetch ? ctx.prefetch->TakeOutline(skinsDir) : std::nullopt) {
+        size = ahead->size;
+        outline = OutlineRegion(ahead->bands);
+    } else {
+        const QImage mask = LoadSkinImage(SkinImagePath(skinsDir, SkinImage::MainMask));
+        size = mask.size();
+        outline = BuildWindowOutline(mask);
+    }
     SkinState& skin = ctx.state.skin;
-    std::optional<QImage> prefetched = ctx.prefetch ? ctx.prefetch->TakeMask(skinsDir) : std::nullopt;
-    const QImage mask =
-        prefetched ? std::move(*prefetched) : LoadSkinImage(SkinImagePath(skinsDir, SkinImage::MainMask));
-    skin.skinWidth = mask.width();
-    skin.skinHeight = mask.height();
-    const QRegion outline = BuildWindowOutline(mask);
+    skin.skinWidth = size.width();
+    skin.skinHeight = size.height();
     skin.repaintRegion = ToRegionRects(BuildRepaintRegion(outline, skin));
     if (ctx.window) {
-        ctx.window->setFixedSize(mask.size());
+        ctx.window->setFixedSize(size);
         ctx.window->SetOutline(outline);
     }
     return true;

@@ -1,5 +1,6 @@
 #include "app/StartupPrefetch.h"
 
+#include "ui/JpegFile.h"
 #include "ui/SkinImages.h"
 
 namespace {
@@ -38,9 +39,13 @@ void StartupPrefetch::Run(const std::function<std::string()>& findSkinsDir) {
     }
     sizesPromise_.set_value(std::move(sizes));
 
-    JpegPixels mask;
-    ReadJpegPixels(PathIn(skinsDir, SkinImage::MainMask), imageLimitBytes_, mask);
-    maskPromise_.set_value(std::move(mask));
+    std::optional<MaskOutline> outline;
+    OutlineBands bands;
+    int width = 0, height = 0;
+    if (ReadJpegLines(PathIn(skinsDir, SkinImage::MainMask), imageLimitBytes_, width, height,
+                      [&](const uint32_t* line) { bands.AddRow(line, width); }) == JpegRead::Done)
+        outline = MaskOutline{QSize(width, height), bands.Finish()};
+    outlinePromise_.set_value(std::move(outline));
 
     interfacesPromise_.set_value(hid_.EnumerateInterfaces());
 }
@@ -58,13 +63,10 @@ std::map<std::string, QSize> StartupPrefetch::TakeImageSizes(const std::string& 
     return sizes;
 }
 
-std::optional<QImage> StartupPrefetch::TakeMask(const std::string& skinsDir) {
-    if (!MadeFor(skinsDir) || !mask_.valid())
+std::optional<StartupPrefetch::MaskOutline> StartupPrefetch::TakeOutline(const std::string& skinsDir) {
+    if (!MadeFor(skinsDir) || !outline_.valid())
         return std::nullopt;
-    JpegPixels mask = mask_.get();
-    if (!mask.pixels)
-        return std::nullopt;
-    return ToImage(std::move(mask));
+    return outline_.get();
 }
 
 std::optional<std::vector<std::optional<HidInterface>>> StartupPrefetch::TakeInterfaces() {

@@ -1,5 +1,4 @@
 #pragma once
-#include <QImage>
 #include <QSize>
 #include <QString>
 #include <cstddef>
@@ -12,12 +11,12 @@
 #include <vector>
 
 #include "device/hid/HidServices.h"
-#include "ui/JpegFile.h"
+#include "skin/SkinState.h"
 
 // Start-up work that needs neither the display nor Qt, done on a thread of
 // its own while Qt connects to the display, so the window shows sooner: the
-// skin folder found, the skin images' sizes read, the window's outline image
-// decoded and the mouse's HID interfaces listed (the window's thread opens
+// skin folder found, the skin images' sizes read, the window's outline cut
+// from its mask image and the mouse's HID interfaces listed (the window's thread opens
 // the mouse: the umockdev testbed the tests run in keeps its table of open
 // devices without a lock). Start-up takes the results in its own order
 // and does the work itself for whatever is missing, so nothing changes but
@@ -42,8 +41,14 @@ public:
 
     // The header sizes of the skin's JPEG files, by full path.
     std::map<std::string, QSize> TakeImageSizes(const std::string& skinsDir);
-    // The window's outline image.
-    std::optional<QImage> TakeMask(const std::string& skinsDir);
+    // The window's outline, cut from its mask image as BuildWindowOutline
+    // would, and the mask's size. The mask is decoded a line at a time:
+    // the pages of a whole decoded image cost milliseconds to touch.
+    struct MaskOutline {
+        QSize size;
+        std::vector<RegionRect> bands; // see OutlineBands
+    };
+    std::optional<MaskOutline> TakeOutline(const std::string& skinsDir);
     // The mouse's link's interfaces.
     std::optional<std::vector<std::optional<HidInterface>>> TakeInterfaces();
 
@@ -59,8 +64,8 @@ private:
     using Sizes = std::map<std::string, std::pair<int, int>>; // path: width, height
     std::promise<Sizes> sizesPromise_;
     std::future<Sizes> sizes_ = sizesPromise_.get_future();
-    std::promise<JpegPixels> maskPromise_;
-    std::future<JpegPixels> mask_ = maskPromise_.get_future();
+    std::promise<std::optional<MaskOutline>> outlinePromise_;
+    std::future<std::optional<MaskOutline>> outline_ = outlinePromise_.get_future();
     std::promise<std::vector<std::optional<HidInterface>>> interfacesPromise_;
     std::future<std::vector<std::optional<HidInterface>>> interfaces_ = interfacesPromise_.get_future();
     std::thread thread_; // last: starts once everything it uses exists

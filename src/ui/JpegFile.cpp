@@ -40,11 +40,12 @@ void Quiet(j_common_ptr) {}
 constexpr J_COLOR_SPACE kRgb32Layout =
     std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
-// Reads the header and, when `decoded` is given, the image, refusing one of
-// more than `limitBytes`. The decompressor lives only inside this function,
-// so a jump back never skips a destructor of ours.
+// Reads the header and, when `decoded` or `line` is given, the image,
+// refusing one of more than `limitBytes`: into `decoded` whole, or a line at
+// a time to `line`. The decompressor lives only inside this function, so a
+// jump back never skips a destructor of ours.
 JpegRead Decode(std::span<const uint8_t> bytes, int& width, int& height, JpegPixels* decoded,
-                std::size_t limitBytes) {
+                std::size_t limitBytes, const JpegLineReceiver* line = nullptr) {
     jpeg_decompress_struct info{};
     ErrorJump error{};
     info.err = jpeg_std_error(&error.manager);
@@ -66,7 +67,7 @@ JpegRead Decode(std::span<const uint8_t> bytes, int& width, int& height, JpegPix
     }
     width = static_cast<int>(info.image_width);
     height = static_cast<int>(info.image_height);
-    if (!decoded) {
+    if (!decoded && !line) {
         jpeg_destroy_decompress(&info);
         return JpegRead::Done;
     }
@@ -79,23 +80,40 @@ JpegRead Decode(std::span<const uint8_t> bytes, int& width, int& height, JpegPix
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
     jpeg_start_decompress(&info);
-    decoded->pixels.reset(new (std::nothrow) uint32_t[pixelCount]);
-    if (!decoded->pixels) {
-        jpeg_destroy_decompress(&info);
-        return JpegRead::Broken;
+    // Line by line, one line's room comes from the library's pool, which it
+    // frees itself (on a jump back too).
+    uint32_t* lineRoom = nullptr;
+    if (decoded) {
+        decoded->pixels.reset(new (std::nothrow) uint32_t[pixelCount]);
+        if (!decoded->pixels) {
+            jpeg_destroy_decompress(&info);
+            return JpegRead::Broken;
+        }
+        decoded->width = width;
+        decoded->height = height;
+    } else {
+        lineRoom = static_cast<uint32_t*>(info.mem->alloc_large(
+            reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, std::size_t{info.output_width} * 4));
     }
-    decoded->width = width;
-    decoded->height = height;
     while (info.output_scanline < info.output_height) {
-        uint32_t* line = decoded->pixels.get() + std::size_t{info.output_scanline} * info.output_width;
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(line);
+        uint32_t* pixels = decoded ? decoded->pixels.get() + std::size_t{info.output_scanline} * info.output_width
+                                   : lineRoom;
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels);
         jpeg_read_scanlines(&info, &row, 1);
         if (info.num_components == 1) {
             // One grey byte a pixel at the start of the line, spread from the
             // end so nothing is overwritten before it is read.
             const uint8_t* grey = row;
             for (int x = width - 1; x >= 0; --x)
-                line[x] = 0xFF000000u | uint32_t{grey[x]} * 0x010101u;
+                pixels[x] = 0xFF000000u | uint32_t{grey[x]} * 0x010101u;
+        }
+        if (line) {
+            try {
+                (*line)(pixels);
+            } catch (...) {
+                jpeg_destroy_decompress(&info);
+                throw;
+            }
         }
     }
     jpeg_finish_decompress(&info);
@@ -148,6 +166,15 @@ JpegRead ReadJpegPixels(const std::string& path, std::size_t limitBytes, JpegPix
         return JpegRead::NotOurs;
     int width = 0, height = 0;
     return Decode(*bytes, width, height, &decoded, limitBytes);
+}
+
+JpegRead ReadJpegLines(const std::string& path, std::size_t limitBytes, int& width, int& height,
+                       const JpegLineReceiver& line) {
+    bool whole = false;
+    const auto bytes = ReadFileStart(path, SIZE_MAX, whole);
+    if (!bytes || !LooksLikeJpeg(*bytes))
+        return JpegRead::NotOurs;
+    return Decode(*bytes, width, height, nullptr, limitBytes, &line);
 }
 
 JpegRead ReadJpegSize(const std::string& path, int& width, int& height) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,14 @@ struct JpegPixels {
 
 // Decodes the file, refusing images of more than `limitBytes` of pixels.
 JpegRead ReadJpegPixels(const std::string& path, std::size_t limitBytes, JpegPixels& decoded);
+
+// Decodes the file a line at a time, with the same pixels and refusals as
+// ReadJpegPixels but no room for the whole image: `line` gets each line, top
+// to bottom, as `width` Format_RGB32 pixels valid during the call. `width`
+// and `height` are set before the first line.
+using JpegLineReceiver = std::function<void(const uint32_t* pixels)>;
+JpegRead ReadJpegLines(const std::string& path, std::size_t limitBytes, int& width, int& height,
+                       const JpegLineReceiver& line);
 
 // The size the file's header gives.
 JpegRead ReadJpegSize(const std::string& path, int& width, int& height);

@@ -94,41 +94,55 @@ QRegion BuildWindowOutline(const QImage& mask) {
     const QImage rgb = mask.format() == QImage::Format_RGB32 || mask.format() == QImage::Format_ARGB32
                            ? mask
                            : mask.convertToFormat(QImage::Format_RGB32);
-    const int w = rgb.width();
-    const int h = rgb.height();
+    OutlineBands bands;
+    for (int y = 0; y < rgb.height(); ++y)
+        bands.AddRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), rgb.width());
+    return OutlineRegion(bands.Finish());
+}
 
-    // Runs of kept pixels, row by row; consecutive rows with the same runs
-    // grow one band, which is the banded form QRegion keeps internally.
-    std::vector<QRect> rects;
-    std::vector<std::pair<int, int>> runs, bandRuns;
-    int bandTop = 0;
-    auto closeBand = [&](int bottom) {
-        for (auto [x0, x1] : bandRuns)
-            rects.emplace_back(x0, bandTop, x1 - x0, bottom - bandTop);
-    };
-    for (int y = 0; y < h; ++y) {
-        runs.clear();
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        int x = 0;
-        while (x < w) {
-            while (x < w && IsCutMaskPixel(line[x]))
-                ++x;
-            const int start = x;
-            while (x < w && !IsCutMaskPixel(line[x]))
-                ++x;
-            if (x > start)
-                runs.emplace_back(start, x);
-        }
-        if (y == 0 || runs != bandRuns) {
-            if (y > 0)
-                closeBand(y);
-            bandRuns.swap(runs);
-            bandTop = y;
-        }
+void OutlineBands::AddRow(const QRgb* pixels, int width) {
+    runs_.clear();
+    int x = 0;
+    while (x < width) {
+        while (x < width && IsCutMaskPixel(pixels[x]))
+            ++x;
+        const int start = x;
+        while (x < width && !IsCutMaskPixel(pixels[x]))
+            ++x;
+        if (x > start)
+            runs_.emplace_back(start, x);
     }
-    if (h > 0)
-        closeBand(h);
+    // Consecutive rows with the same runs grow one band, which is the banded
+    // form QRegion keeps internally.
+    if (rows_ == 0 || runs_ != bandRuns_) {
+        if (rows_ > 0)
+            CloseBand(rows_);
+        bandRuns_.swap(runs_);
+        bandTop_ = rows_;
+    }
+    ++rows_;
+}
 
+void OutlineBands::CloseBand(int bottom) {
+    for (auto [x0, x1] : bandRuns_)
+        rects_.push_back({x0, bandTop_, x1 - x0, bottom - bandTop_});
+}
+
+std::vector<RegionRect> OutlineBands::Finish() {
+    if (rows_ > 0)
+        CloseBand(rows_);
+    rows_ = 0;
+    bandRuns_.clear();
+    std::vector<RegionRect> rects;
+    rects.swap(rects_);
+    return rects;
+}
+
+QRegion OutlineRegion(const std::vector<RegionRect>& bands) {
+    std::vector<QRect> rects;
+    rects.reserve(bands.size());
+    for (const RegionRect& r : bands)
+        rects.emplace_back(r.x, r.y, r.width, r.height);
     QRegion region;
     if (!rects.empty())
         region.setRects(rects.data(), static_cast<int>(rects.size()));

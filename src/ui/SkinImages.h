@@ -98,6 +98,25 @@ inline bool IsCutMaskPixel(QRgb p) {
 // band), so it costs one pass over the mask.
 QRegion BuildWindowOutline(const QImage& mask);
 
+// The same outline built one mask row at a time, so a mask need not be held
+// whole (the start-up thread builds it while decoding): the rows come in
+// order, as Format_RGB32 pixels. Uses nothing of Qt's but the pixel type.
+class OutlineBands {
+public:
+    void AddRow(const QRgb* pixels, int width);
+    // The bands' rectangles, top to bottom, each band's left to right.
+    std::vector<RegionRect> Finish();
+
+private:
+    void CloseBand(int bottom);
+    std::vector<RegionRect> rects_;
+    std::vector<std::pair<int, int>> runs_, bandRuns_; // [start, end) of kept pixels
+    int rows_ = 0;
+    int bandTop_ = 0;
+};
+// The region of the rectangles OutlineBands gave.
+QRegion OutlineRegion(const std::vector<RegionRect>& bands);
+
 // The outline with the name field, event list and macro list rectangles
 // toggled (exclusive or) in this order.
 QRegion BuildRepaintRegion(const QRegion& outline, const SkinState& skin);

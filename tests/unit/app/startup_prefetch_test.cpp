@@ -8,6 +8,7 @@
 #include "ShippedData.h"
 #include "TempDir.h"
 #include "app/StartupPrefetch.h"
+#include "ui/JpegFile.h"
 #include "device/hid/SimulatedMouse.h"
 #include "ui/SkinImages.h"
 
@@ -34,9 +35,11 @@ TEST(StartupPrefetch, GivesWhatTheStepsWouldReadThemselvesOnce) {
             EXPECT_EQ(sizes.at(path.toStdString()), SkinImageFileSize(path)) << path.toStdString();
         }
     }
-    const std::optional<QImage> mask = prefetch.TakeMask(kSkins);
-    ASSERT_TRUE(mask.has_value());
-    EXPECT_TRUE(*mask == LoadSkinImage(SkinImagePath(kSkins, SkinImage::MainMask)));
+    const auto outline = prefetch.TakeOutline(kSkins);
+    ASSERT_TRUE(outline.has_value());
+    const QImage mask = LoadSkinImage(SkinImagePath(kSkins, SkinImage::MainMask));
+    EXPECT_EQ(outline->size, mask.size());
+    EXPECT_EQ(OutlineRegion(outline->bands), BuildWindowOutline(mask));
     const auto interfaces = prefetch.TakeInterfaces();
     ASSERT_TRUE(interfaces.has_value());
     const auto expected = mouse.EnumerateInterfaces();
@@ -45,7 +48,7 @@ TEST(StartupPrefetch, GivesWhatTheStepsWouldReadThemselvesOnce) {
         EXPECT_EQ((*interfaces)[i]->path, expected[i]->path);
 
     EXPECT_TRUE(prefetch.TakeImageSizes(kSkins).empty());
-    EXPECT_FALSE(prefetch.TakeMask(kSkins).has_value());
+    EXPECT_FALSE(prefetch.TakeOutline(kSkins).has_value());
     EXPECT_FALSE(prefetch.TakeInterfaces().has_value());
 }
 
@@ -54,7 +57,7 @@ TEST(StartupPrefetch, AnotherSkinFolderGetsNothing) {
     SimulatedMouse mouse;
     StartupPrefetch prefetch(In(kSkins), JpegAllocationLimit(), mouse);
     EXPECT_TRUE(prefetch.TakeImageSizes(kSkins + "/elsewhere").empty());
-    EXPECT_FALSE(prefetch.TakeMask(kSkins + "/elsewhere").has_value());
+    EXPECT_FALSE(prefetch.TakeOutline(kSkins + "/elsewhere").has_value());
 }
 
 // A skin folder with one file spoilt: the broken-skin check over the sizes
@@ -94,7 +97,7 @@ TEST(StartupPrefetch, ABrokenSkinFileIsStillFound) {
         EXPECT_EQ(ahead->file, alone->file);
         EXPECT_EQ(ahead->tooSmall, alone->tooSmall);
         if (c.file == SkinImage::MainMask) {
-            EXPECT_FALSE(prefetch.TakeMask(skins).has_value());
+            EXPECT_FALSE(prefetch.TakeOutline(skins).has_value());
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/StartupPrefetch.h"
+#include "ui/JpegFile.h"
 #include "device/PlaybackWorkers.h"
 #include "device/hid/SimulatedMouse.h"
 #include "platform/PointerSettings.h"

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <cstring>
 
 #include "QtTestApp.h"
 #include "TempDir.h"
@@ -18,6 +19,20 @@ QImage DecodedByQt(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(false);
     return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+// The file as ReadJpegLines delivers it, the lines put together; a null
+// image when it refuses the file.
+QImage DecodedByLines(const QString& path, std::size_t limitBytes = JpegAllocationLimit()) {
+    int width = 0, height = 0, lines = 0;
+    QImage image;
+    const JpegRead read = ReadJpegLines(path.toStdString(), limitBytes, width, height, [&](const uint32_t* pixels) {
+        if (image.isNull())
+            image = QImage(width, height, QImage::Format_RGB32);
+        std::memcpy(image.scanLine(lines++), pixels, static_cast<std::size_t>(width) * 4);
+    });
+    EXPECT_EQ(read == JpegRead::Done, lines == height && lines > 0) << path.toStdString();
+    return read == JpegRead::Done ? image : QImage();
 }
 
 QString WriteFile(const TempDir& dir, const char* name, const QByteArray& bytes) {
@@ -57,6 +72,7 @@ TEST(JpegFile, EveryShippedSkinImageDecodesAsQtDecodesIt) {
         const QImage qt = DecodedByQt(path);
         EXPECT_EQ(ours->format(), QImage::Format_RGB32);
         EXPECT_TRUE(*ours == qt) << name.toStdString();
+        EXPECT_TRUE(DecodedByLines(path) == qt) << name.toStdString();
         EXPECT_EQ(ReadJpegFileSize(path), std::optional<QSize>(qt.size())) << name.toStdString();
     }
 }
@@ -72,12 +88,16 @@ TEST(JpegFile, GreyAndDamagedFilesAsQtReadsThem) {
         const std::optional<QImage> ours = ReadJpegFile(path);
         ASSERT_TRUE(ours.has_value()) << path.toStdString();
         EXPECT_TRUE(*ours == DecodedByQt(path)) << path.toStdString();
+        EXPECT_TRUE(DecodedByLines(path) == *ours) << path.toStdString();
     }
     // A JPEG start followed by nothing a JPEG holds: unreadable, as for Qt.
     const QString broken = WriteFile(dir, "broken.jpg", QByteArray("\xFF\xD8\xFF\xE0junk", 8));
     ASSERT_TRUE(ReadJpegFile(broken).has_value());
     EXPECT_TRUE(ReadJpegFile(broken)->isNull());
     EXPECT_FALSE(ReadJpegFileSize(broken)->isValid());
+    int width = 0, height = 0;
+    EXPECT_EQ(ReadJpegLines(broken.toStdString(), JpegAllocationLimit(), width, height, [](const uint32_t*) {}),
+              JpegRead::Broken);
     EXPECT_TRUE(LoadSkinImage(broken).isNull());
     EXPECT_FALSE(SkinImageFileSize(broken).isValid());
 }
@@ -90,11 +110,29 @@ TEST(JpegFile, OtherFormatsAreLeftToQt) {
     const QString png = WriteFile(dir, "main_normal.jpg", Encoded(image, "PNG"));
     EXPECT_FALSE(ReadJpegFile(png).has_value());
     EXPECT_FALSE(ReadJpegFileSize(png).has_value());
+    int width = 0, height = 0;
+    EXPECT_EQ(ReadJpegLines(png.toStdString(), JpegAllocationLimit(), width, height, [](const uint32_t*) {}),
+              JpegRead::NotOurs);
     EXPECT_TRUE(LoadSkinImage(png) == image);
     EXPECT_EQ(SkinImageFileSize(png), image.size());
     const QString missing = QString::fromStdString((dir.path() / "missing.jpg").string());
     EXPECT_FALSE(ReadJpegFile(missing).has_value());
     EXPECT_TRUE(LoadSkinImage(missing).isNull());
+}
+
+// An image with more pixels than the limit allows is refused whole, whether
+// decoded at once or line by line: no line is handed out.
+TEST(JpegFile, TheAllocationLimitRefusesLargerImages) {
+    TestApp();
+    TempDir dir;
+    const QString path = WriteFile(dir, "big.jpg", Encoded(Gradient(QImage::Format_RGB32), "JPG"));
+    const std::size_t exact = 37 * 23 * 4;
+    for (const std::size_t limit : {exact - 1, exact}) {
+        const bool fits = limit == exact;
+        JpegPixels pixels;
+        EXPECT_EQ(ReadJpegPixels(path.toStdString(), limit, pixels), fits ? JpegRead::Done : JpegRead::Broken);
+        EXPECT_EQ(DecodedByLines(path, limit).isNull(), !fits) << limit;
+    }
 }
 
 } // namespace

@@ -117,7 +117,7 @@ bool StepShapeWindow(AppContext& ctx) {
     QSize size;
     QRegion outline;
     if (auto ahead = ctx.prefetch ? ctx.prefetch->TakeOutline(skinsDir) : std::nullopt) {
-        size = ahead->size;
+        size = QSize(ahead->width, ahead->height);
         outline = OutlineRegion(ahead->bands);
     } else {
         const QImage mask = LoadSkinImage(SkinImagePath(skinsDir, SkinImage::MainMask));

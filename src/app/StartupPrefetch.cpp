@@ -44,7 +44,7 @@ void StartupPrefetch::Run(const std::function<std::string()>& findSkinsDir) {
     int width = 0, height = 0;
     if (ReadJpegLines(PathIn(skinsDir, SkinImage::MainMask), imageLimitBytes_, width, height,
                       [&](const uint32_t* line) { bands.AddRow(line, width); }) == JpegRead::Done)
-        outline = MaskOutline{QSize(width, height), bands.Finish()};
+        outline = MaskOutline{width, height, bands.Finish()};
     outlinePromise_.set_value(std::move(outline));
 
     interfacesPromise_.set_value(hid_.EnumerateInterfaces());

@@ -24,7 +24,8 @@
 // font configuration, the first page's images) slows Qt's own start by as
 // much as it saves, both threads then competing for the machine.
 //
-// The thread uses no Qt: it starts before the application exists.
+// The thread uses no Qt (the outline's pixel rule only reads Qt's pixel
+// type): it starts before the application exists.
 class StartupPrefetch {
 public:
     // `findSkinsDir`, called on the thread: the skin folder start-up will
@@ -45,7 +46,8 @@ public:
     // would, and the mask's size. The mask is decoded a line at a time:
     // the pages of a whole decoded image cost milliseconds to touch.
     struct MaskOutline {
-        QSize size;
+        int width = 0;
+        int height = 0;
         std::vector<RegionRect> bands; // see OutlineBands
     };
     std::optional<MaskOutline> TakeOutline(const std::string& skinsDir);

@@ -38,7 +38,7 @@ TEST(StartupPrefetch, GivesWhatTheStepsWouldReadThemselvesOnce) {
     const auto outline = prefetch.TakeOutline(kSkins);
     ASSERT_TRUE(outline.has_value());
     const QImage mask = LoadSkinImage(SkinImagePath(kSkins, SkinImage::MainMask));
-    EXPECT_EQ(outline->size, mask.size());
+    EXPECT_EQ(QSize(outline->width, outline->height), mask.size());
     EXPECT_EQ(OutlineRegion(outline->bands), BuildWindowOutline(mask));
     const auto interfaces = prefetch.TakeInterfaces();
     ASSERT_TRUE(interfaces.has_value());

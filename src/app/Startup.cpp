@@ -118,7 +118,7 @@ bool StepShapeWindow(AppContext& ctx) {
     QRegion outline;
     if (auto ahead = ctx.prefetch ? ctx.prefetch->TakeOutline(skinsDir) : std::nullopt) {
         size = QSize(ahead->width, ahead->height);
-        outline = OutlineRegion(ahead->bands);
+        outline = FromRegionRects(ahead->bands);
     } else {
         const QImage mask = LoadSkinImage(SkinImagePath(skinsDir, SkinImage::MainMask));
         size = mask.size();

@@ -97,7 +97,7 @@ QRegion BuildWindowOutline(const QImage& mask) {
     OutlineBands bands;
     for (int y = 0; y < rgb.height(); ++y)
         bands.AddRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), rgb.width());
-    return OutlineRegion(bands.Finish());
+    return FromRegionRects(bands.Finish());
 }
 
 void OutlineBands::AddRow(const QRgb* pixels, int width) {
@@ -138,17 +138,6 @@ std::vector<RegionRect> OutlineBands::Finish() {
     return rects;
 }
 
-QRegion OutlineRegion(const std::vector<RegionRect>& bands) {
-    std::vector<QRect> rects;
-    rects.reserve(bands.size());
-    for (const RegionRect& r : bands)
-        rects.emplace_back(r.x, r.y, r.width, r.height);
-    QRegion region;
-    if (!rects.empty())
-        region.setRects(rects.data(), static_cast<int>(rects.size()));
-    return region;
-}
-
 QRect ToQRect(const ControlRect& rect) {
     static constexpr int32_t kFar = 65536;
     auto hold = [](int32_t v) { return std::clamp(v, -kFar, kFar); };
@@ -175,10 +164,14 @@ std::vector<RegionRect> ToRegionRects(const QRegion& region) {
     return out;
 }
 
-QRegion FromRegionRects(const std::vector<RegionRect>& rects) {
+QRegion FromRegionRects(const std::vector<RegionRect>& bands) {
+    std::vector<QRect> rects;
+    rects.reserve(bands.size());
+    for (const RegionRect& r : bands)
+        rects.emplace_back(r.x, r.y, r.width, r.height);
     QRegion region;
-    for (const RegionRect& r : rects)
-        region += QRect(r.x, r.y, r.width, r.height);
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
 }
 

@@ -114,8 +114,6 @@ private:
     int rows_ = 0;
     int bandTop_ = 0;
 };
-// The region of the rectangles OutlineBands gave.
-QRegion OutlineRegion(const std::vector<RegionRect>& bands);
 
 // The outline with the name field, event list and macro list rectangles
 // toggled (exclusive or) in this order.
@@ -126,6 +124,8 @@ QRegion BuildRepaintRegion(const QRegion& outline, const SkinState& skin);
 QRect ToQRect(const ControlRect& rect);
 
 std::vector<RegionRect> ToRegionRects(const QRegion& region);
+// The rectangles must be in QRegion's banded form, as ToRegionRects and
+// OutlineBands give them: they are taken as they are, not merged one by one.
 QRegion FromRegionRects(const std::vector<RegionRect>& rects);
 
 // Size and rows of the function list (ten rows) and the sub-list (twelve

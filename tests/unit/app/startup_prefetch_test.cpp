@@ -39,7 +39,7 @@ TEST(StartupPrefetch, GivesWhatTheStepsWouldReadThemselvesOnce) {
     ASSERT_TRUE(outline.has_value());
     const QImage mask = LoadSkinImage(SkinImagePath(kSkins, SkinImage::MainMask));
     EXPECT_EQ(QSize(outline->width, outline->height), mask.size());
-    EXPECT_EQ(OutlineRegion(outline->bands), BuildWindowOutline(mask));
+    EXPECT_EQ(FromRegionRects(outline->bands), BuildWindowOutline(mask));
     const auto interfaces = prefetch.TakeInterfaces();
     ASSERT_TRUE(interfaces.has_value());
     const auto expected = mouse.EnumerateInterfaces();

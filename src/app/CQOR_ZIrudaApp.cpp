@@ -80,7 +80,11 @@ int CQOR_ZIrudaApp::Run() {
     LanguageMenus menus;
     AppContext ctx{state_, *services_.hid, *services_.pointer, *services_.prompts,
                    *services_.launcher, &window, {}, false};
-    TrayIcon tray(window, menus.trayMenu, {.exitDriver = [&ctx] { ExitDriver(ctx); }});
+    // The user's Exit asks about unsaved macros first; Cancel keeps the program.
+    TrayIcon tray(window, menus.trayMenu, {.exitDriver = [&ctx, &window] {
+                      if (window.BeforeCommand(UserCommand::ExitDriver))
+                          ExitDriver(ctx);
+                  }});
     ctx.menus = &menus;
     ctx.prefetch = prefetch_.get();
     ctx.tray = &tray;

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include "platform/PointerSettings.h"
 #include "platform/Prompts.h"
 #include "program/LanguageSwitch.h"
+#include "program/MacroFiles.h"
 #include "program/ProfileFiles.h"
 #include "program/ResetToDefaults.h"
 #include "program/ProgramState.h"
@@ -107,6 +109,16 @@ void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices& hid, PointerSettings
     hooks.startKeyCapture = [this] { return StartKeyCapture(); };
     hooks.stopKeyCapture = [this] { StopKeyCapture(); };
     macroPage_ = std::make_unique<MacroPage>(state, std::move(hooks));
+    CommandGateHooks gateHooks;
+    gateHooks.finishDelayEdit = [this] { FinishDelayEdit(); };
+    gateHooks.stopRecording = [this] { StopRecording(); };
+    gateHooks.ask = [this](const Question& question) {
+        return prompts_ ? prompts_->Ask(ApplicationName(), question.text, question.answers)
+                        : kCancelCommand;
+    };
+    gateHooks.showMessage = [this](const std::string& text) { ShowMessage(text); };
+    gateHooks.programEnding = [this] { return ending_; };
+    gate_ = std::make_unique<CommandGate>(state, std::move(gateHooks));
     // The pre-filter sees every event of this window and its controls.
     qApp->installEventFilter(this);
 }
@@ -354,6 +366,8 @@ void CQOR_ZIrudaDlg::SwitchLanguage(int language) {
                                   }};
     if (!::SwitchLanguage(*state_, language, reporter))
         return; // a layout file is missing: the program is ending
+    // Macros of this language kept at an earlier end are offered now.
+    (void)OfferKeptMacros(*state_, *prompts_);
     RebuildMacroListIfShown();
     if (menus_)
         LoadLanguageMenus(*menus_, state_->programDir, state_->language);
@@ -379,7 +393,10 @@ void CQOR_ZIrudaDlg::CreateMacroControls() {
     nameField->setMaxLength(kMacroNameUnits);
     auto* macroList = new MacroListBox(this);
     auto* eventList = new CEditableListBox(this);
-    macroList->OnLinePicked([this](int) { macroPage_->SelectMacro(); });
+    macroList->OnLinePicked([this](int) {
+        if (BeforeCommand(UserCommand::PickMacro))
+            macroPage_->SelectMacro();
+    });
     eventList->OnEditClosed([this] { macroPage_->ApplyEditedDelay(); });
     QWidget* controls[] = {repeatField, nameField, macroList, eventList};
     const char* names[] = {"repeatField", "nameField", "macroList", "eventList"};
@@ -407,6 +424,8 @@ void CQOR_ZIrudaDlg::FollowLanguageInMacroControls() {
 }
 
 void CQOR_ZIrudaDlg::DestroyMacroControls() {
+    // A delay being typed is stored before its list goes.
+    FinishDelayEdit();
     if (macroPage_)
         macroPage_->Detach();
     for (QPointer<QWidget>& control : macroControls_) {
@@ -427,6 +446,24 @@ void CQOR_ZIrudaDlg::StopRecording() {
         macroPage_->StopRecording();
 }
 
+bool CQOR_ZIrudaDlg::BeforeCommand(UserCommand command) {
+    const bool go = !gate_ || gate_->Enter(command);
+    if (state_)
+        Repaint(RepaintArea::Whole); // a recording or the unsaved mark may have changed
+    return go;
+}
+
+void CQOR_ZIrudaDlg::SettleBeforeEnd() {
+    if (gate_ && !ending_)
+        gate_->Enter(UserCommand::EndUnattended);
+    ending_ = true;
+}
+
+void CQOR_ZIrudaDlg::FinishDelayEdit() {
+    if (CEditableListBox* list = EventList())
+        list->EndEdit(true);
+}
+
 void CQOR_ZIrudaDlg::AddMacro() { macroPage_->AddMacro(); }
 void CQOR_ZIrudaDlg::DeleteMacro() { macroPage_->DeleteMacro(); }
 void CQOR_ZIrudaDlg::ToggleRecording() { macroPage_->ToggleRecording(); }
@@ -444,8 +481,9 @@ void CQOR_ZIrudaDlg::ImportMacros() {
     const auto path = prompts_->ChooseFileToOpen({kMacroFileFilter, {}, state_->userDir});
     if (!path)
         return;
-    // In memory only: the imported macros reach the library file at the next Apply.
-    // Import does not make the chosen file the library file: Apply later saves there.
+    // In memory only, as unsaved changes: the imported macros reach the
+    // library file at the next Set. The chosen file does not become the
+    // library file.
     LoadMacroLibrary(state_->macros, *path, *prompts_);
     macroPage_->RebuildMacroList();
     Repaint(RepaintArea::Whole);
@@ -455,8 +493,18 @@ void CQOR_ZIrudaDlg::ExportMacros() {
     if (!prompts_)
         return;
     const auto path = prompts_->ChooseFileToSave({kMacroFileFilter, kMacroFileSuffix, state_->userDir});
-    if (path && !SaveMacroLibrary(state_->macros, *path))
+    if (!path)
+        return;
+    if (!SaveMacroLibrary(state_->macros, *path)) {
         ShowMessage(LibraryNotWrittenMessage(state_->language, *path));
+        return;
+    }
+    // Exported over the library file itself: what it holds is saved now.
+    std::error_code ec;
+    if (std::filesystem::equivalent(*path, state_->macroLibraryPath, ec)) {
+        state_->macros.MarkLibrarySaved();
+        Repaint(RepaintArea::Whole);
+    }
 }
 
 void CQOR_ZIrudaDlg::ShowMessage(const std::string& text) {
@@ -531,7 +579,7 @@ void CQOR_ZIrudaDlg::OpenEventMenu(const QPoint& globalPos) {
     hit.lineHeight = list->LineHeight();
     hit.x = globalPos.x();
     hit.y = globalPos.y();
-    if (!macroPage_->OnRightButtonUp(hit) || !contextMenu_)
+    if (!BeforeCommand(UserCommand::EventMenu) || !macroPage_->OnRightButtonUp(hit) || !contextMenu_)
         return;
     if (QMenu* menu = contextMenu_->Popup()) {
         AttachPopup(*menu, *this);

@@ -63,8 +63,17 @@ public:
     // import); it may be called whether or not the advanced page is shown.
     void RebuildMacroList() override;
     // Ends a running recording as its Stop click does and gives the
-    // keyboard back; nothing when none runs. The program's end calls it.
+    // keyboard back; nothing when none runs.
     void StopRecording();
+
+    // The command gate: every command of the window, the tray and the
+    // session passes it first (see CommandRules.h). False: the command must
+    // not run.
+    bool BeforeCommand(UserCommand command) override;
+    // The program is ending, asked or not: the gate settles the recording,
+    // the delay edit and unsaved macros for an end with nobody to ask, and
+    // from then on refuses every command.
+    void SettleBeforeEnd();
     // The macro page's model, once the window is bound.
     MacroPage* Macros() const { return macroPage_.get(); }
 
@@ -142,6 +151,7 @@ private:
     void ToggleHoldMode() override;
 
     void ShowMessage(const std::string& text);
+    void FinishDelayEdit();
     bool StartKeyCapture();
     void StopKeyCapture();
     void OpenEventMenu(const QPoint& globalPos);
@@ -167,6 +177,8 @@ private:
     QRegion pendingPaint_;
     std::array<QPointer<QWidget>, 4> macroControls_;
     std::unique_ptr<MacroPage> macroPage_;
+    std::unique_ptr<CommandGate> gate_;
+    bool ending_ = false;
     KeyboardCapture* keyboard_ = nullptr;
     CQorMenu* contextMenu_ = nullptr;
     CapturedKeys capturedKeys_;

@@ -190,6 +190,13 @@ void StepAddTrayIcon(AppContext& ctx) {
         ctx.tray->AddTrayIcon();
 }
 
+// Macros left unsaved at the last end, kept beside the library, are offered
+// once the window is up.
+void StepOfferKeptMacros(AppContext& ctx) {
+    if (OfferKeptMacros(ctx.state, ctx.prompts) && ctx.window)
+        ctx.window->RebuildMacroList();
+}
+
 // --- ExitDriver steps ------------------------------------------------------
 
 void RemoveTrayIcon(AppContext& ctx) {
@@ -254,12 +261,15 @@ void FinishStartup(AppContext& ctx) {
     // hold back the window.
     StepLoadMenus(ctx);
     StepAddTrayIcon(ctx);
+    StepOfferKeptMacros(ctx);
 }
 
 void ExitDriver(AppContext& ctx) {
-    // A recording holds the whole keyboard: it is given back before anything else.
+    // A recording holds the whole keyboard: it is given back before anything
+    // else; a delay being typed is stored, and macros not saved are kept in
+    // a file beside the library for the next start to offer.
     if (ctx.window)
-        ctx.window->StopRecording();
+        ctx.window->SettleBeforeEnd();
     RemoveTrayIcon(ctx);
     SendExitNotice(ctx);
     ResetPointerSettings(ctx);

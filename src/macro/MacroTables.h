@@ -59,6 +59,31 @@ public:
     MacroRecord SnapshotUserMacro(int index) const;
     MacroRecord SnapshotConstMacro(int index) const;
 
+    // --- window thread: what the library file holds ------------------------
+    // The user library as its file now holds it: called when the library has
+    // been read from or written to its file.
+    void MarkLibrarySaved();
+    // True when the count or any of the macros in use differ from what the
+    // library file holds: edits that a reload would lose.
+    bool HasUnsavedChanges() const;
+    // Drops the unsaved changes: the table is again what the file holds.
+    void RevertToSaved();
+
+    // --- window thread: where the macros stood in the library file ----------
+    // Buttons name user macros by slot. A deletion moves the later macros
+    // down; until the library is saved (or its changes dropped) these say
+    // which slot of the file each slot's macro came from.
+    // The file's slot of the macro in `slot`; -1 for a macro not in the file.
+    int FileSlotOf(int slot) const;
+    // The slot that now holds the file's macro `fileSlot`; -1 when deleted.
+    int SlotOfFileSlot(int fileSlot) const;
+    // True while some macro no longer stands in its file's slot.
+    bool SlotsMoved() const;
+    // The macro in `slot` was deleted and the later ones moved down.
+    void NoteMacroDeleted(int slot);
+    // `slot` now holds a macro that is not in the file.
+    void NoteMacroAdded(int slot);
+
     // Line state of the macro page (window thread only).
     int32_t currentMacro = 0;  // the user macro selected in the macro list
     int32_t selectedLine = 0;  // the event-list line the editor works on
@@ -72,4 +97,8 @@ private:
     MacroTable constMacros_{};
     int16_t userMacroCount_ = 0;
     int16_t constMacroCount_ = 0;
+    std::array<MacroRecord, kUserMacroLimit> savedMacros_{};
+    int16_t savedMacroCount_ = 0;
+    std::array<int8_t, kUserMacroLimit> fileSlot_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    void KeepFileSlots();
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 // What a file dialog offers the user.
 struct FileDialogOptions {
@@ -17,6 +18,17 @@ public:
     virtual ~Prompts() = default;
     // A message box with one OK button; returns when the user has closed it.
     virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
+
+    // A question with its answers in the order given; returns the index of
+    // the answer chosen. Closing the box without choosing (Escape, the close
+    // button, the program ending) gives the last answer, and so do prompts
+    // that cannot ask.
+    virtual int Ask(const std::string& title, const std::string& text,
+                    const std::vector<std::string>& answers) {
+        (void)title;
+        (void)text;
+        return answers.empty() ? 0 : static_cast<int>(answers.size()) - 1;
+    }
 
     // The file the user chose to read, or nothing when he cancelled. Prompts
     // that cannot show file dialogs answer as if he had cancelled.

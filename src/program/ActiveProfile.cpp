@@ -1,11 +1,13 @@
 #include "program/ActiveProfile.h"
 
+#include "program/MacroBindings.h"
 #include "program/ProgramState.h"
 #include "settings/SettingsFile.h"
 
 void SelectProfile(ProgramState& state, int number) {
     state.profileNumber = number;
     LoadProfile(state.profile, state.configPath, ProfileSection(number));
+    FromFileNumbering(state.profile, state.macros);
 }
 
 void RevertToAppliedProfile(ProgramState& state) {
@@ -14,4 +16,5 @@ void RevertToAppliedProfile(ProgramState& state) {
     constexpr int kAppliedCopy = 6;
     SaveDpiLevel(state.profile, state.configPath, kAppliedCopy);
     LoadProfile(state.profile, state.configPath, ProfileSection(kAppliedCopy));
+    FromFileNumbering(state.profile, state.macros);
 }

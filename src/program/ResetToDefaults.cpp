@@ -2,6 +2,7 @@
 
 #include "program/ApplyProfile.h"
 #include "macro/MacroLibrary.h"
+#include "program/MacroFiles.h"
 #include "settings/SettingsFile.h"
 #include "program/ProgramState.h"
 
@@ -22,7 +23,7 @@ void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& poi
     LoadMacroLibrary(state.macros, DefaultMacroLibraryPath(state.skinsDir, state.language), prompts);
     if (rebuildMacroListIfShown)
         rebuildMacroListIfShown();
-    (void)SaveMacroLibrary(state.macros, MacroLibraryPathFor(state.userDir, state.language));
+    (void)SaveUserMacroLibrary(state);
 
     ApplyProfile(state, hid, pointer);
 }

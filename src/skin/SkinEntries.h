@@ -61,6 +61,8 @@ inline constexpr int32_t Slider = 30;
 inline constexpr int32_t StepUp = 31;
 inline constexpr int32_t StepDown = 32;
 inline constexpr int32_t FireTimeText = 33;
+inline constexpr int32_t LibraryTitle = 38;
+inline constexpr int32_t LibraryHint = 46; // replaced by the unsaved mark while the library has changes
 inline constexpr int32_t DownLines = 43;
 inline constexpr int32_t UpLines = 44;
 // The captions at the ends of the speed choices ("Slow" .. "Fast", "1 line" ..

@@ -26,6 +26,26 @@ std::string LibraryNotWrittenMessage(int language, const std::string& path) {
                          : "无法写入宏文件：\n" + path;
 }
 
+Question UnsavedMacrosQuestion(int language) {
+    if (language != 0)
+        return {"The macro library has changes that are not saved yet. Save them before going on?",
+                {"Save", "Don't Save", "Cancel"}};
+    return {"宏库有尚未保存的更改。继续之前要保存吗？", {"保存", "不保存", "取消"}};
+}
+
+Question KeptMacrosQuestion(int language) {
+    if (language != 0)
+        return {"Vornel ended last time with macro changes that were not saved, and kept them.\n\n"
+                "Restore them? They stay unsaved until you click Set.",
+                {"Restore", "Discard", "Ask Next Time"}};
+    return {"Vornel 上次结束时有未保存的宏更改，已将其保留。\n\n是否恢复？恢复后在点击“设定”之前仍未保存。",
+            {"恢复", "丢弃", "下次再问"}};
+}
+
+std::string UnsavedMacrosMark(int language) {
+    return language != 0 ? "Not saved: Set saves the library" : "未保存：点击“设定”保存宏库";
+}
+
 std::string WaylandRecordingHint(int language) {
     return language != 0 ? "Only keys typed into this window are recorded."
                          : "只录制在本窗口中输入的按键。";

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Every text the program tells the user in a message box, in one place,
 // with its Chinese (language 0) and English (any other language) forms.
@@ -22,3 +23,19 @@ std::string RecordingRefusedMessage(int language);
 std::string WaylandRecordingHint(int language);
 // A macro library cannot be written to `path`.
 std::string LibraryNotWrittenMessage(int language, const std::string& path);
+
+// A question and its answers, the last of which is what closing the box gives.
+struct Question {
+    std::string text;
+    std::vector<std::string> answers;
+};
+// Answers of the unsaved-macros question, in this order.
+enum UnsavedMacrosAnswer { kSaveMacros = 0, kDropMacros = 1, kCancelCommand = 2 };
+// The macro library has changes that are not saved, and a command would drop them.
+Question UnsavedMacrosQuestion(int language);
+// Answers of the kept-macros question, in this order.
+enum KeptMacrosAnswer { kRestoreKeptMacros = 0, kDiscardKeptMacros = 1, kAskLater = 2 };
+// The program ended last time with unsaved macros, and kept them.
+Question KeptMacrosQuestion(int language);
+// The macro page's mark of a library with unsaved changes.
+std::string UnsavedMacrosMark(int language);

@@ -34,6 +34,23 @@ void MacroListBox::Clear() {
     clear();
 }
 
+void CEditableListBox::Clear() {
+    // The lines the edit stands on go: whoever rebuilds the list has stored
+    // the typed number first, and nothing is stored into lines that are gone.
+    DropEdit();
+    MacroListBox::Clear();
+}
+
+void CEditableListBox::DropEdit() {
+    CEditHelper* edit = edit_.data();
+    if (!edit)
+        return;
+    edit_ = nullptr;
+    editingIndex_ = -1;
+    edit->hide();
+    edit->deleteLater();
+}
+
 void MacroListBox::AddLine(const std::string& text) {
     const QSignalBlocker quiet(this);
     addItem(QString::fromStdString(text));

@@ -69,6 +69,8 @@ public:
     ~CEditableListBox() override;
 
     void OnEditClosed(std::function<void()> handler) { onEditClosed_ = std::move(handler); }
+    // Emptying the list ends an edit without storing it.
+    void Clear() override;
     void BeginEdit();
     void EndEdit(bool keep);
     // The edit box while a line is edited, else null.
@@ -79,6 +81,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void DropEdit();
+
     QPointer<CEditHelper> edit_;
     int editingIndex_ = -1;
     std::function<void()> onEditClosed_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,7 +9,8 @@
 
 // Answers every message at once and remembers what was shown. File dialogs
 // take their answers from `fileAnswers` in turn (a path, or nothing for a
-// cancel); when none is left the user cancels.
+// cancel); when none is left the user cancels. Questions take theirs from
+// `answers`; when none is left the box is closed (the last answer).
 class RecordingPrompts : public Prompts {
 public:
     struct Message {
@@ -23,6 +25,17 @@ public:
     void ShowMessage(const std::string& title, const std::string& text) override {
         messages.push_back({title, text});
     }
+    int Ask(const std::string& title, const std::string& text,
+            const std::vector<std::string>& choices) override {
+        questions.push_back({title, text});
+        if (onAsk)
+            onAsk();
+        if (answers.empty())
+            return choices.empty() ? 0 : static_cast<int>(choices.size()) - 1;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     std::optional<std::string> ChooseFileToOpen(const FileDialogOptions& options) override {
         return Answer(false, options);
     }
@@ -33,6 +46,10 @@ public:
     std::vector<Message> messages;
     std::vector<FileRequest> fileRequests;
     std::deque<std::optional<std::string>> fileAnswers;
+    std::vector<Message> questions;
+    std::deque<int> answers;
+    // Runs while a question is open (what else arrives meanwhile).
+    std::function<void()> onAsk;
 
 private:
     std::optional<std::string> Answer(bool saving, const FileDialogOptions& options) {

@@ -83,7 +83,10 @@ bool MacroPage::OnRightButtonUp(const EventListHit& hit) {
     menu.menuLineCount = events.LineCount();
     const bool inside = hit.x >= hit.left && hit.x < hit.right && hit.y >= hit.top && hit.y < hit.bottom;
     const bool open = inside && (line < menu.menuLineCount || menu.menuLineCount == 0);
-    menu.menuMacro = std::min(controls_.macroList->SelectedLine(), kUserMacroLimit - 1);
+    // The macro whose events are shown, also when its line lost the selection.
+    const int selected = controls_.macroList->SelectedLine();
+    const int shown = controls_.macroList->LineCount() > 0 ? t.currentMacro : -1;
+    menu.menuMacro = std::min(selected >= 0 ? selected : shown, kUserMacroLimit - 1);
     menu.menuEvent = events.SelectedLine() / 2; // no selection (-1) gives 0
     return open;
 }

@@ -8,7 +8,8 @@
 #include "macro/MacroLibrary.h"
 #include "macro/MacroTables.h"
 #include "settings/IniStore.h"
-#include "state/Log.h"
+#include "program/MacroBindings.h"
+#include "program/MacroFiles.h"
 #include "program/ProgramState.h"
 
 namespace {
@@ -100,6 +101,7 @@ void MacroPage::AddMacro() {
             SetMacroName(r, text);
             r.SetRepeatCount(1);
         });
+        t.NoteMacroAdded(i);
         controls_.eventList->Clear();
         t.downLineCount = t.upLineCount = 0;
         ShowRepeatField(false, 1);
@@ -107,9 +109,10 @@ void MacroPage::AddMacro() {
         t.SetUserMacroCount(count + 1);
         Repaint();
     }
-    // Selected by the program: the event list and the name field keep
-    // showing what they showed.
+    // The macro made current is the one shown: its name, events and repeat
+    // count, so that every later command acts on what the screen shows.
     controls_.macroList->SelectLine(i);
+    SelectMacro();
 }
 
 void MacroPage::DeleteMacro() {
@@ -132,6 +135,12 @@ void MacroPage::DeleteMacro() {
         freed.eventCount = 0;
     });
     t.SetUserMacroCount(count - 1);
+    // Buttons keep playing the macros they named: the deleted one's play
+    // nothing, the later ones' follow them down a slot.
+    if (count > 0) {
+        t.NoteMacroDeleted(c);
+        FollowDeletedMacro(state_.profile, c);
+    }
     list.Clear();
     for (int i = 0; i < t.userMacroCount(); ++i)
         list.AddLine(MacroNameUtf8(t.userMacros()[i]));
@@ -159,10 +168,7 @@ bool MacroPage::ApplyRepeatCount() {
         controls_.repeatField->SetText(std::to_string(kRepeatCountMax));
     }
     t.EditUserMacro(t.currentMacro, [&](MacroRecord& r) { r.SetRepeatCount(static_cast<uint16_t>(v)); });
-    if (SaveMacroLibrary(t, state_.macroLibraryPath))
-        return true;
-    LogWarning(LogTopic::Macros, "the macro library could not be written: " + state_.macroLibraryPath);
-    return false;
+    return SaveUserMacroLibrary(state_);
 }
 
 void MacroPage::ToggleRepeat() {

@@ -36,8 +36,13 @@ void MacroPage::ToggleRecording() {
         return;
     }
     RecordingState& rec = state_.editor.recording;
+    // The macro shown: with no line selected (a Ctrl+click takes the
+    // selection away) that is still the current macro, and its line is
+    // selected again so that the list says what is recorded.
     const int selected = controls_.macroList->SelectedLine();
-    const int m = std::clamp(selected < 0 ? 0 : selected, 0, kUserMacroLimit - 1);
+    const int m = std::clamp(selected < 0 ? t.currentMacro : selected, 0,
+                             std::min(controls_.macroList->LineCount(), kUserMacroLimit) - 1);
+    controls_.macroList->SelectLine(m);
     rec = RecordingState{.recordingMacro = m, .lastEventTime = rec.lastEventTime};
     t.downLineCount = t.upLineCount = 0;
     t.isRecording = true;

@@ -5,6 +5,7 @@
 
 #include "macro/MacroRecord.h"
 #include "program/ProgramState.h"
+#include "state/Messages.h"
 #include "ui/model/PointerModel.h"
 
 namespace {
@@ -167,7 +168,9 @@ public:
                      false);
             } else {
                 const int j = k - MainEntry::HeaderTextCount;
-                Text(skin.advancedLayout[j], AdvancedText(j), s_.page.advancedHover == j);
+                // The unsaved mark stands out like a hovered entry.
+                const bool unsavedMark = j == AdvancedEntry::LibraryHint && s_.macros.HasUnsavedChanges();
+                Text(skin.advancedLayout[j], AdvancedText(j), s_.page.advancedHover == j || unsavedMark);
             }
         }
         if (page == Page::Advanced) {
@@ -223,8 +226,13 @@ private:
     // A user macro's name for codes 41..52; the layout's function name for
     // every other code it names (53 and 54 have one), nothing beyond.
     std::string SlotName(int32_t code) const {
-        if (code >= ButtonFunction::FirstUserMacro && code <= ButtonFunction::LastUserMacro)
-            return MacroNameUtf8(s_.macros.userMacros()[code - ButtonFunction::FirstUserMacro]);
+        if (code >= ButtonFunction::FirstUserMacro && code <= ButtonFunction::LastUserMacro) {
+            // A slot past the library's end holds no macro of it (a deleted
+            // one's leftovers): the button shows as having no function.
+            const int slot = code - ButtonFunction::FirstUserMacro;
+            return slot < s_.macros.userMacroCount() ? MacroNameUtf8(s_.macros.userMacros()[slot])
+                                                     : FunctionNameAt(s_.skin.functionNames, 0);
+        }
         return FunctionNameAt(s_.skin.functionNames, code);
     }
 
@@ -242,6 +250,12 @@ private:
         case AdvancedEntry::FireTimeText: return std::to_string(s_.profile.FIRE_TIME) + "ms";
         case AdvancedEntry::DownLines: return "[↓]" + std::to_string(s_.macros.downLineCount);
         case AdvancedEntry::UpLines: return "[↑]" + std::to_string(s_.macros.upLineCount);
+        // A library with changes not yet saved says so, as an editor does.
+        case AdvancedEntry::LibraryTitle:
+            return s_.skin.advancedLayout[j].caption + (s_.macros.HasUnsavedChanges() ? " *" : "");
+        case AdvancedEntry::LibraryHint:
+            return s_.macros.HasUnsavedChanges() ? UnsavedMacrosMark(s_.language)
+                                                 : s_.skin.advancedLayout[j].caption;
         default: return CaptionGivesWayToNote(j) ? std::string() : s_.skin.advancedLayout[j].caption;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "settings/VendorSite.h"
 #include "program/ApplyProfile.h"
+#include "program/MacroBindings.h"
 #include "settings/IniStore.h"
 #include "settings/ProfileSettings.h"
 #include "program/ActiveProfile.h"
@@ -70,6 +71,80 @@ void PointerModel::SetHovers(int32_t main, int32_t color, int32_t advanced) {
     actions_.PaintNow();
 }
 
+std::optional<UserCommand> PressCommand(Page page, int32_t mainHover, int32_t advancedHover,
+                                        int32_t colorHover) {
+    using enum UserCommand;
+    const int32_t h = mainHover;
+    const bool pageTab = (h == MainEntry::MainTab && page != Page::Main) ||
+                         (h == MainEntry::AdvancedTab && page != Page::Advanced) ||
+                         (h == MainEntry::ColorTab && page != Page::Color);
+    if (pageTab)
+        return PageTab;
+    switch (page) {
+    case Page::Main:
+        if (h == MainEntry::Save)
+            return Save;
+        if (h == MainEntry::ImportProfile)
+            return ImportProfile;
+        if (h == MainEntry::ExportProfile)
+            return ExportProfile;
+        if (h >= MainEntry::FirstButtonSlot && h <= MainEntry::LastButtonSlot)
+            return OpenFunctionList;
+        if (h == MainEntry::WheelOff || h == MainEntry::WheelOn ||
+            (h >= MainEntry::FirstStageSwitch && h < MainEntry::FirstStageSwitch + kDpiStages) ||
+            (h >= MainEntry::FirstStageSelector && h < MainEntry::FirstStageSelector + kDpiStages) ||
+            (h >= MainEntry::FirstDpiCell && h <= MainEntry::LastDpiCell))
+            return ProfileEdit;
+        return std::nullopt;
+    case Page::Advanced:
+        switch (advancedHover) {
+        case AdvancedEntry::MacroImport: return ImportMacros;
+        case AdvancedEntry::MacroExport: return ExportMacros;
+        case AdvancedEntry::AddMacro: return AddMacro;
+        case AdvancedEntry::DeleteMacro: return DeleteMacro;
+        case AdvancedEntry::Record: return Record;
+        case AdvancedEntry::ApplyRepeatCount: return SetRepeatCount;
+        case AdvancedEntry::Repeat: return ToggleRepeat;
+        case AdvancedEntry::HoldMode: return ToggleHoldMode;
+        case AdvancedEntry::Slider:
+        case AdvancedEntry::StepUp:
+        case AdvancedEntry::StepDown: return ProfileEdit;
+        default: break;
+        }
+        if (advancedHover >= AdvancedEntry::FirstPointerSpeed &&
+            advancedHover < AdvancedEntry::FirstWheelSpeed + kSpeedChoices)
+            return ProfileEdit;
+        return std::nullopt;
+    case Page::Color:
+        if (colorHover >= 0 && colorHover <= ColorEntry::LastLedMode)
+            return ProfileEdit;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<UserCommand> ReleaseCommand(int32_t mainHover) {
+    using enum UserCommand;
+    const int32_t h = mainHover;
+    if (h == MainEntry::Discard)
+        return Discard;
+    if (h == MainEntry::Apply)
+        return Apply;
+    if (h >= MainEntry::FirstProfileTab && h <= MainEntry::LastProfileTab)
+        return ProfileTab;
+    if (h == MainEntry::Minimise)
+        return Minimise;
+    if (h == MainEntry::Close)
+        return HideToTray;
+    if (h == MainEntry::Reset)
+        return Reset;
+    if (h == MainEntry::Chinese || h == MainEntry::English)
+        return LanguageSwitch;
+    if (h == MainEntry::WebLink)
+        return WebLink;
+    return std::nullopt;
+}
+
 void PointerModel::OnPointerPress(int32_t x, int32_t) {
     PageState& page = state_.page;
     if (page.mainHover != kNoEntry || page.colorHover != kNoEntry ||
@@ -77,6 +152,10 @@ void PointerModel::OnPointerPress(int32_t x, int32_t) {
         page.pointerPressed = true;
         actions_.Repaint(RepaintArea::Whole);
     }
+    const std::optional<UserCommand> command =
+        PressCommand(page.CurrentPage(), page.mainHover, page.advancedHover, page.colorHover);
+    if (command && !actions_.BeforeCommand(*command))
+        return;
     switch (page.CurrentPage()) {
     case Page::Main:
         PressOnMainPage();
@@ -98,7 +177,7 @@ void PointerModel::PressOnMainPage() {
 
     const int32_t h = page.mainHover;
     if (h == MainEntry::Save) {
-        SaveProfile(state_.profile, state_.configPath, state_.profileNumber);
+        SaveProfile(InFileNumbering(state_.profile, state_.macros), state_.configPath, state_.profileNumber);
         actions_.Repaint(RepaintArea::Whole);
     } else if (h == MainEntry::AdvancedTab) {
         EnterPage(Page::Advanced);
@@ -219,6 +298,9 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
 
     // The entry under the pointer now acts, wherever the press was.
     const int32_t h = page.mainHover;
+    if (const std::optional<UserCommand> command = ReleaseCommand(h);
+        command && !actions_.BeforeCommand(*command))
+        return;
     if (h == MainEntry::Discard) {
         page.mainHover = previousMain_ = kNoEntry;
         RevertToAppliedProfile(state_);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "skin/Layout.h"
 #include "skin/SkinEntries.h"
 #include "program/PageState.h"
+#include "ui/model/CommandRules.h"
 
 class HidServices;
 class PointerSettings;
@@ -43,6 +45,12 @@ public:
     // list, created and destroyed in this order.
     virtual void CreateMacroControls() = 0;
     virtual void DestroyMacroControls() = 0;
+
+    // --- the command gate --------------------------------------------------
+    // Every command passes here before it runs: the window settles a
+    // recording, an open delay edit and unsaved macros as the command's rule
+    // says. False: the command must not run.
+    virtual bool BeforeCommand(UserCommand command) = 0;
 
     // --- operations of the function lists, settings and macro page ------------
     virtual void RebuildMacroList() = 0;
@@ -103,6 +111,13 @@ private:
     int32_t previousAdvanced_ = kNoEntry;
 };
 
+
+// The command a press gives on `page` with these entries under the pointer,
+// or nothing (empty space starts a window drag; captions do nothing).
+std::optional<UserCommand> PressCommand(Page page, int32_t mainHover, int32_t advancedHover,
+                                        int32_t colorHover);
+// The command a release gives with this header entry under the pointer.
+std::optional<UserCommand> ReleaseCommand(int32_t mainHover);
 
 // FIRE_TIME after one step up or down, held in 0..300; a value outside the
 // range (a hand-edited file) is first brought into it.

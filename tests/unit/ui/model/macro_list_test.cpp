@@ -86,15 +86,18 @@ TEST_F(MacroList, AddWithAnEmptyNameOrTwelveMacrosDoesNothing) {
     EXPECT_EQ(Macro(kBlankMacroSlot), blank);
 }
 
-TEST_F(MacroList, AddAnExistingNameMakesItCurrentWithoutRefreshingTheEventList) {
+TEST_F(MacroList, AddAnExistingNameMakesItCurrentAndShowsIt) {
     Library({{"a", 3}, {"b", 1}, {"c", 2}});
-    const std::vector<std::string> shown = eventList.lines; // macro c's
+    const std::vector<std::string> aLines = eventList.lines;
+    macroList.SelectLine(2);
+    page.SelectMacro();
+    ASSERT_EQ(eventList.lines.size(), 3u); // macro c's
     nameField.text = "a";
     page.AddMacro();
     EXPECT_EQ(state.macros.userMacroCount(), 3);
     EXPECT_EQ(state.macros.currentMacro, 0);
     EXPECT_EQ(macroList.SelectedLine(), 0);
-    EXPECT_EQ(eventList.lines, shown);
+    EXPECT_EQ(eventList.lines, aLines) << "the macro made current is the one shown";
     EXPECT_EQ(nameField.text, "a");
 }
 

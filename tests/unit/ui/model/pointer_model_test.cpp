@@ -56,6 +56,13 @@ public:
     void ApplyRepeatCount() override { calls.push_back("apply-repeat"); }
     void ToggleRepeat() override { calls.push_back("repeat"); }
     void ToggleHoldMode() override { calls.push_back("hold-mode"); }
+    // The gate: remembers each command and lets it run unless told not to.
+    bool BeforeCommand(UserCommand command) override {
+        commands.push_back(command);
+        return !refuseCommands;
+    }
+    std::vector<UserCommand> commands;
+    bool refuseCommands = false;
 
     int Count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));

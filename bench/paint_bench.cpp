@@ -109,6 +109,7 @@ public:
     void ApplyRepeatCount() override {}
     void ToggleRepeat() override {}
     void ToggleHoldMode() override {}
+    bool BeforeCommand(UserCommand) override { return true; }
 
 private:
     Fixture& f_;

@@ -53,6 +53,7 @@ protected:
         state.profile = FactoryProfile1();
         const MacroRecord library[] = {NamedMacro("first", 2), NamedMacro("second", 3)};
         StoreUserMacros(state.macros, library);
+        state.macros.MarkLibrarySaved(); // as if read from its file
         LoadLanguageMenus(menus, VORNEL_DATA_DIR, 1);
         fonts = CreateSkinFonts();
         window.Bind(state, noMouse, pointer, fonts);

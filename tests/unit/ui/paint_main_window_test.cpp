@@ -387,7 +387,7 @@ TEST_P(SlotTextTest, AButtonSlotShowsItsFunctionOrMacroName) {
     for (int code = 0; code < kFunctionNameCount; ++code)
         state.skin.functionNames[code] = code == 0 ? "" : "fn" + std::to_string(code);
     state.macros.EditUserMacro(2, [](MacroRecord& r) { SetMacroName(r, "Combo Z"); });
-    state.macros.SetUserMacroCount(1); // fewer than three macros: the record still names it
+    state.macros.SetUserMacroCount(3);
     state.profile.K[3] = c.code;
     const auto texts = TextsIn(PlanMainWindow(state), state.skin.mainLayout[28]);
     if (!c.text) {
@@ -404,6 +404,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SlotTextTest,
                                          SlotTextCase{"mouse function", 5, "fn5"},
                                          SlotTextCase{"user macro 2", 43, "Combo Z"},
                                          SlotTextCase{"an unused macro slot", 44, nullptr},
+                                         // A slot past the library's end (a deleted macro's
+                                         // leftovers) shows no macro.
+                                         SlotTextCase{"past the library's end", 45, nullptr},
                                          SlotTextCase{"code 53 has a name", 53, "fn53"},
                                          SlotTextCase{"beyond the names", 900, nullptr},
                                          SlotTextCase{"negative", -7, nullptr}));

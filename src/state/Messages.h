@@ -22,3 +22,9 @@ std::string RecordingRefusedMessage(int language);
 std::string WaylandRecordingHint(int language);
 // A macro library cannot be written to `path`.
 std::string LibraryNotWrittenMessage(int language, const std::string& path);
+
+// Profile files. A file chosen for import that holds no profile section
+// or cannot be read; nothing was changed.
+std::string ProfileNotImportedMessage(int language, const std::string& path);
+// A profile export that could not be written to `path`.
+std::string ProfileNotWrittenMessage(int language, const std::string& path);

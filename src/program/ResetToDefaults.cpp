@@ -2,6 +2,7 @@
 
 #include "program/ApplyProfile.h"
 #include "macro/MacroLibrary.h"
+#include "settings/ProfileSettings.h"
 #include "settings/SettingsFile.h"
 #include "program/ProgramState.h"
 
@@ -10,7 +11,8 @@ std::string DefaultMacroLibraryPath(const std::string& skinsDir, int language) {
 }
 
 void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& pointer,
-                     Prompts& prompts, const std::function<void()>& rebuildMacroListIfShown) {
+                     Prompts& prompts, const std::function<void()>& rebuildMacroListIfShown,
+                     const std::function<bool()>& confirmWithoutLeftButton) {
     state.profile = FactoryProfile1(state.profile.MACRO_MODE2);
     SaveProfile(state.profile, state.configPath, 1);
     for (int n = 5; n >= 2; --n) {
@@ -24,5 +26,7 @@ void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& poi
         rebuildMacroListIfShown();
     (void)SaveMacroLibrary(state.macros, MacroLibraryPathFor(state.userDir, state.language));
 
+    if (!HasLeftButton(state.profile) && !(confirmWithoutLeftButton && confirmWithoutLeftButton()))
+        return;
     ApplyProfile(state, hid, pointer);
 }

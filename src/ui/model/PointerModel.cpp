@@ -225,7 +225,10 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
         actions_.HideToTray();
         actions_.Repaint(RepaintArea::Whole);
     } else if (h == MainEntry::Apply) {
-        ApplyProfile(state_, hid_, pointer_);
+        // A profile without the left button (an import, say) is sent only
+        // when the user says so: with a single mouse he could not click again.
+        if (HasLeftButton(state_.profile) || actions_.ConfirmProfileWithoutLeftButton(h))
+            ApplyProfile(state_, hid_, pointer_);
         actions_.Repaint(RepaintArea::Whole);
     } else if (h >= MainEntry::FirstProfileTab && h <= MainEntry::LastProfileTab) {
         SelectProfile(state_, h - MainEntry::FirstProfileTab + 1);

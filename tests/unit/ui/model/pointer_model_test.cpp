@@ -48,6 +48,11 @@ public:
     void ImportProfile() override { calls.push_back("import-profile"); }
     void ExportProfile() override { calls.push_back("export-profile"); }
     void ResetToDefaults() override { calls.push_back("reset"); }
+    bool ConfirmProfileWithoutLeftButton(int32_t entry) override {
+        calls.push_back("confirm " + std::to_string(entry));
+        return confirmAnswer;
+    }
+    bool confirmAnswer = false;
     void ImportMacros() override { calls.push_back("import-macros"); }
     void ExportMacros() override { calls.push_back("export-macros"); }
     void AddMacro() override { calls.push_back("add-macro"); }
@@ -486,6 +491,36 @@ TEST_F(PointerTest, ProfileTabsSelectTheirProfileOnTheRelease) {
     EXPECT_EQ(state.profileNumber, 3);
     EXPECT_EQ(state.profile.FIRE_TIME,
               ini::ReadInt(state.configPath, "Config3", "FIRE_TIME", 4));
+}
+
+// A profile that leaves no button with the left click (an import) would
+// take the user's only way back into the window: Apply asks first.
+TEST_F(PointerTest, ApplyAsksBeforeSendingAProfileWithoutTheLeftButton) {
+    for (int slot = 0; slot < kButtonSlots; ++slot)
+        state.profile.K[slot] = 24; // Volume up everywhere
+    const std::string before = TempDir::Read(state.configPath);
+
+    actions.confirmAnswer = false;
+    Click(Header(MainEntry::Apply));
+    EXPECT_EQ(actions.Count("confirm " + std::to_string(MainEntry::Apply)), 1);
+    EXPECT_TRUE(mouse.Reports().empty()) << "cancel: nothing is sent";
+    EXPECT_EQ(TempDir::Read(state.configPath), before) << "cancel: nothing is written";
+
+    actions.confirmAnswer = true;
+    Click(Header(MainEntry::Apply));
+    EXPECT_EQ(actions.Count("confirm " + std::to_string(MainEntry::Apply)), 2);
+    ASSERT_EQ(mouse.Reports().size(), 13u) << "proceed: applied as always";
+    EXPECT_EQ(ini::ReadInt(state.configPath, "Config6", "K0", 4), 24);
+}
+
+TEST_F(PointerTest, ApplyOfAProfileWithTheLeftButtonAsksNothing) {
+    for (int slot = 0; slot < kButtonSlots; ++slot)
+        state.profile.K[slot] = slot == 4 ? ButtonFunction::LeftButton : 24;
+    Click(Header(MainEntry::Apply));
+    EXPECT_EQ(mouse.Reports().size(), 13u);
+    EXPECT_EQ(std::count_if(actions.calls.begin(), actions.calls.end(),
+                            [](const std::string& c) { return c.starts_with("confirm"); }),
+              0);
 }
 
 TEST_F(PointerTest, DiscardGoesBackToTheAppliedSettingsAndHides) {

@@ -72,6 +72,7 @@ void PointerModel::SetHovers(int32_t main, int32_t color, int32_t advanced) {
 
 void PointerModel::OnPointerPress(int32_t x, int32_t) {
     PageState& page = state_.page;
+    page.pressedMainEntry = page.mainHover;
     if (page.mainHover != kNoEntry || page.colorHover != kNoEntry ||
         page.advancedHover != kNoEntry) {
         page.pointerPressed = true;
@@ -206,6 +207,7 @@ void PointerModel::EnterPage(Page target) {
 }
 
 void PointerModel::OnPressLost() {
+    state_.page.pressedMainEntry = kNoEntry;
     if (!state_.page.pointerPressed)
         return;
     state_.page.pointerPressed = false;
@@ -215,9 +217,13 @@ void PointerModel::OnPressLost() {
 void PointerModel::OnPointerRelease(int32_t, int32_t) {
     PageState& page = state_.page;
     page.pointerPressed = false;
+    const int32_t pressed = page.pressedMainEntry;
+    page.pressedMainEntry = kNoEntry;
     actions_.Repaint(RepaintArea::Whole);
 
-    // The entry under the pointer now acts, wherever the press was.
+    // The entry under the pointer now acts, wherever the press was; only
+    // Reset, which cannot be undone, also needs the press to begin on it,
+    // so a slip from a neighbouring entry does not wipe everything.
     const int32_t h = page.mainHover;
     if (h == MainEntry::Discard) {
         page.mainHover = previousMain_ = kNoEntry;
@@ -242,7 +248,8 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
         page.mainHover = previousMain_ = kNoEntry;
         actions_.HideToTray();
     } else if (h == MainEntry::Reset) {
-        actions_.ResetToDefaults();
+        if (pressed == MainEntry::Reset)
+            actions_.ResetToDefaults();
     } else if (h == MainEntry::Chinese) {
         actions_.SwitchLanguage(0);
     } else if (h == MainEntry::English) {

@@ -523,6 +523,54 @@ TEST_F(PointerTest, ApplyOfAProfileWithTheLeftButtonAsksNothing) {
               0);
 }
 
+// Reset cannot be undone and sits beside Save: it acts only on a release
+// that ends a press begun on it.
+struct ResetGesture {
+    const char* name;
+    int32_t pressOn; // header entry, or kNoEntry for an empty place
+    bool pressLost;  // the desktop kept the release (a window drag)
+    bool resets;
+};
+
+class ResetGestureTest : public PointerTest, public testing::WithParamInterface<ResetGesture> {};
+
+TEST_P(ResetGestureTest, ResetsOnlyAfterAPressOnIt) {
+    const ResetGesture& g = GetParam();
+    Press(g.pressOn == kNoEntry ? kNowhere : Header(g.pressOn));
+    if (g.pressLost)
+        model.OnPressLost();
+    Release(Header(MainEntry::Reset));
+    EXPECT_EQ(actions.Count("reset"), g.resets ? 1 : 0);
+    EXPECT_EQ(state.page.pressedMainEntry, kNoEntry) << "forgotten at the release";
+
+    // The next press and release on Reset resets, whatever came before.
+    actions.calls.clear();
+    Click(Header(MainEntry::Reset));
+    EXPECT_EQ(actions.Count("reset"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResetGestureTest,
+    testing::Values(ResetGesture{"PressAndReleaseOnReset", MainEntry::Reset, false, true},
+                    ResetGesture{"SlipFromSave", MainEntry::Save, false, false},
+                    ResetGesture{"SlipFromApply", MainEntry::Apply, false, false},
+                    ResetGesture{"SlipFromTheEnglishEntry", MainEntry::English, false, false},
+                    ResetGesture{"FromAnEmptyPlace", kNoEntry, false, false},
+                    ResetGesture{"PressOnResetLost", MainEntry::Reset, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointerTest, ASlipFromSaveOntoResetOnTheOtherPagesDoesNotReset) {
+    for (Page page : {Page::Advanced, Page::Color}) {
+        ShowPage(page);
+        Press(Header(MainEntry::Save));
+        Release(Header(MainEntry::Reset));
+        EXPECT_EQ(actions.Count("reset"), 0);
+        Click(Header(MainEntry::Reset));
+        EXPECT_EQ(actions.Count("reset"), 1);
+        ShowPage(Page::Main);
+    }
+}
+
 TEST_F(PointerTest, DiscardGoesBackToTheAppliedSettingsAndHides) {
     Click(Header(MainEntry::Apply));
     state.profile.FIRE_TIME = 250;

@@ -100,6 +100,7 @@ public:
     void ImportProfile() override {}
     void ExportProfile() override {}
     void ResetToDefaults() override {}
+    bool ConfirmProfileWithoutLeftButton(int32_t) override { return false; }
     void SwitchLanguage(int) override {}
     void ImportMacros() override {}
     void ExportMacros() override {}

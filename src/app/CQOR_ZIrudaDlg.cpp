@@ -38,6 +38,7 @@
 #include "ui/MacroControls.h"
 #include "ui/PopupWindow.h"
 #include "ui/SkinImages.h"
+#include "ui/WarningDlg.h"
 #include "ui/model/MacroPage.h"
 #include "ui/model/MenuCommands.h"
 
@@ -353,8 +354,20 @@ void CQOR_ZIrudaDlg::ExportProfile() {
 void CQOR_ZIrudaDlg::ResetToDefaults() {
     if (!state_ || !prompts_)
         return;
-    ::ResetToDefaults(*state_, *hid_, *pointer_, *prompts_, [this] { RebuildMacroListIfShown(); });
+    ::ResetToDefaults(*state_, *hid_, *pointer_, *prompts_, [this] { RebuildMacroListIfShown(); },
+                      [this] { return ConfirmProfileWithoutLeftButton(MainEntry::Reset); });
     Repaint(RepaintArea::Whole);
+}
+
+bool CQOR_ZIrudaDlg::ConfirmProfileWithoutLeftButton(int32_t entry) {
+    if (!state_ || !fonts_ || entry < 0 || entry >= kMainLayoutSize)
+        return false;
+    // The warning opens under the entry that asked, as it opens under a
+    // button slot for the function list.
+    const LayoutEntry& area = state_->skin.mainLayout[static_cast<std::size_t>(entry)];
+    const QPoint under = mapToGlobal(QPoint(area.x, area.y + area.height));
+    state_->lists.functionListPos = {under.x(), under.y()};
+    return ::RunLeftButtonWarning(this, *state_, *fonts_);
 }
 
 void CQOR_ZIrudaDlg::SwitchLanguage(int language) {

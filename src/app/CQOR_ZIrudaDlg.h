@@ -132,6 +132,7 @@ private:
     void ImportProfile() override;
     void ExportProfile() override;
     void ResetToDefaults() override;
+    bool ConfirmProfileWithoutLeftButton(int32_t entry) override;
     void SwitchLanguage(int language) override;
 
     // The macro list follows a library loaded by a reset or a language

@@ -27,10 +27,10 @@ MacroRecord MacroTables::SnapshotConstMacro(int index) const {
 void MacroTables::MarkLibrarySaved() {
     std::copy_n(userMacros_.begin(), kUserMacroLimit, savedMacros_.begin());
     savedMacroCount_ = userMacroCount_;
-    KeepFileSlots();
+    ResetFileSlots();
 }
 
-void MacroTables::KeepFileSlots() {
+void MacroTables::ResetFileSlots() {
     for (int i = 0; i < kUserMacroLimit; ++i)
         fileSlot_[static_cast<std::size_t>(i)] = static_cast<int8_t>(i);
 }
@@ -47,7 +47,7 @@ void MacroTables::RevertToSaved() {
     std::copy(savedMacros_.begin(), savedMacros_.end(), userMacros_.begin());
     userMacroCount_ = savedMacroCount_;
     currentMacro = std::clamp<int32_t>(currentMacro, 0, std::max(userMacroCount_ - 1, 0));
-    KeepFileSlots();
+    ResetFileSlots();
 }
 
 int MacroTables::FileSlotOf(int slot) const {

@@ -83,6 +83,9 @@ public:
     void NoteMacroDeleted(int slot);
     // `slot` now holds a macro that is not in the file.
     void NoteMacroAdded(int slot);
+    // Every slot stands for the same slot of the file again: a library that
+    // replaced the table together with the profiles naming its macros.
+    void ResetFileSlots();
 
     // Line state of the macro page (window thread only).
     int32_t currentMacro = 0;  // the user macro selected in the macro list
@@ -100,5 +103,4 @@ private:
     std::array<MacroRecord, kUserMacroLimit> savedMacros_{};
     int16_t savedMacroCount_ = 0;
     std::array<int8_t, kUserMacroLimit> fileSlot_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    void KeepFileSlots();
 };

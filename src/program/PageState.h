@@ -22,6 +22,10 @@ struct PageState {
     // The left button went down while a hover field named an entry and has
     // not been released yet.
     bool pointerPressed = false;
+    // The main entry under the pointer when the left button went down
+    // (kNoEntry when up). Reset, which cannot be undone, acts only on a
+    // release that follows a press on it.
+    int32_t pressedMainEntry = kNoEntry;
 
     // A function list is open beside a button slot.
     bool functionListOpen = false;

@@ -1,7 +1,9 @@
 #include "program/ProfileFiles.h"
 
-#include "settings/SettingsFile.h"
 #include "program/ProgramState.h"
+#include "settings/SettingsFile.h"
+#include "state/ApplicationName.h"
+#include "state/Messages.h"
 
 FileDialogOptions ProfileFileDialog(const ProgramState& state, bool saving) {
     // The user's own folder: installed system-wide, the program's data
@@ -15,14 +17,18 @@ bool ExportProfile(const ProgramState& state, Prompts& prompts) {
     const std::optional<std::string> file = prompts.ChooseFileToSave(ProfileFileDialog(state, true));
     if (!file)
         return false;
-    SaveProfile(state.profile, *file, kTransferProfileNumber);
-    return true;
+    if (SaveProfile(state.profile, *file, kTransferProfileNumber))
+        return true;
+    prompts.ShowMessage(ApplicationName(), ProfileNotWrittenMessage(state.language, *file));
+    return false;
 }
 
 bool ImportProfile(ProgramState& state, Prompts& prompts) {
     const std::optional<std::string> file = prompts.ChooseFileToOpen(ProfileFileDialog(state, false));
     if (!file)
         return false;
-    LoadProfile(state.profile, *file, ProfileSection(kTransferProfileNumber));
-    return true;
+    if (LoadProfileIfPresent(state.profile, *file, ProfileSection(kTransferProfileNumber)))
+        return true;
+    prompts.ShowMessage(ApplicationName(), ProfileNotImportedMessage(state.language, *file));
+    return false;
 }

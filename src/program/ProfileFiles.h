@@ -14,10 +14,14 @@ inline constexpr int kTransferProfileNumber = 7;
 FileDialogOptions ProfileFileDialog(const ProgramState& state, bool saving);
 
 // Asks for a file and writes the active profile (as held in memory) into
-// its section "Config7". Returns false when the user cancelled: then
-// nothing was written.
+// its section "Config7". Returns true when it was written; false when the
+// user cancelled, or when the file could not be written: then the user is
+// told so, naming the file.
 bool ExportProfile(const ProgramState& state, Prompts& prompts);
 // Asks for a file and makes its section "Config7" the active profile in
 // memory; keys it lacks read as 0. Nothing is saved or sent, the profile
-// number stays. Returns false when the user cancelled: nothing changed.
+// number stays. A file without that section, or one that cannot be read,
+// is refused with a message: an all-zero profile would take the left click
+// away. Returns true when the profile was imported; otherwise nothing
+// changed.
 bool ImportProfile(ProgramState& state, Prompts& prompts);

@@ -3,6 +3,7 @@
 #include "program/ApplyProfile.h"
 #include "macro/MacroLibrary.h"
 #include "program/MacroFiles.h"
+#include "settings/ProfileSettings.h"
 #include "settings/SettingsFile.h"
 #include "program/ProgramState.h"
 
@@ -11,7 +12,8 @@ std::string DefaultMacroLibraryPath(const std::string& skinsDir, int language) {
 }
 
 void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& pointer,
-                     Prompts& prompts, const std::function<void()>& rebuildMacroListIfShown) {
+                     Prompts& prompts, const std::function<void()>& rebuildMacroListIfShown,
+                     const std::function<bool()>& confirmWithoutLeftButton) {
     state.profile = FactoryProfile1(state.profile.MACRO_MODE2);
     SaveProfile(state.profile, state.configPath, 1);
     for (int n = 5; n >= 2; --n) {
@@ -21,9 +23,13 @@ void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& poi
     LoadProfile(state.profile, state.configPath, ProfileSection(state.profileNumber));
 
     LoadMacroLibrary(state.macros, DefaultMacroLibraryPath(state.skinsDir, state.language), prompts);
+    // The factory profiles name the default library's macros by their slots.
+    state.macros.ResetFileSlots();
     if (rebuildMacroListIfShown)
         rebuildMacroListIfShown();
     (void)SaveUserMacroLibrary(state);
 
+    if (!HasLeftButton(state.profile) && !(confirmWithoutLeftButton && confirmWithoutLeftButton()))
+        return;
     ApplyProfile(state, hid, pointer);
 }

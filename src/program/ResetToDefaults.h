@@ -21,5 +21,11 @@ std::string DefaultMacroLibraryPath(const std::string& skinsDir, int language);
 // the user library of the language, and ApplyProfile. The other language's
 // library, the language and the layouts are left alone. `hid` null: nothing
 // is sent, the settings file is written all the same.
+// A reset profile in which no button holds the left button (a factory
+// section missing from the settings file) is applied only when
+// `confirmWithoutLeftButton` answers true; otherwise (or without the hook)
+// the reset ends before ApplyProfile: nothing is sent and nothing more
+// written, and the mouse keeps the profile it has.
 void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& pointer,
-                     Prompts& prompts, const std::function<void()>& rebuildMacroListIfShown);
+                     Prompts& prompts, const std::function<void()>& rebuildMacroListIfShown,
+                     const std::function<bool()>& confirmWithoutLeftButton);

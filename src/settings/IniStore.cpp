@@ -592,10 +592,8 @@ Index IndexSection(View<C> text, std::size_t body) {
 
 } // namespace
 
-std::string Snapshot::ReadString(std::string_view section, std::string_view key,
-                                 std::size_t limit) {
+std::size_t Snapshot::SectionBody(std::string_view section) {
     section = Trim<char>(section);
-    key = Trim<char>(key);
     std::string folded(section);
     for (char& c : folded)
         c = Fold(c);
@@ -605,7 +603,15 @@ std::string Snapshot::ReadString(std::string_view section, std::string_view key,
                                          : FindSection<char>(narrow_, section);
         found = sections_.emplace(std::move(folded), body).first;
     }
-    const std::size_t body = found->second;
+    return found->second;
+}
+
+bool Snapshot::HasSection(std::string_view section) { return SectionBody(section) != npos; }
+
+std::string Snapshot::ReadString(std::string_view section, std::string_view key,
+                                 std::size_t limit) {
+    key = Trim<char>(key);
+    const std::size_t body = SectionBody(section);
     if (body == npos || limit == 0)
         return {};
     auto indexed = keys_.find(body);

@@ -96,8 +96,14 @@ public:
 
     std::string ReadString(std::string_view section, std::string_view key, std::size_t limit);
     int32_t ReadInt(std::string_view section, std::string_view key, std::size_t limit);
+    // The file holds a section of this name (false for a file that could
+    // not be read).
+    bool HasSection(std::string_view section);
 
 private:
+    // Where the first section of that name starts its body (npos: absent).
+    std::size_t SectionBody(std::string_view section);
+
     std::string narrow_;   // UTF-8 text without BOM
     std::u16string wide_;  // UTF-16 text without BOM
     bool isWide_ = false;

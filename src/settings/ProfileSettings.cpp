@@ -20,6 +20,13 @@ ProfileSettings FactoryProfile1(int32_t keepMacroMode) {
     return p;
 }
 
+bool HasLeftButton(const ProfileSettings& p) {
+    for (const auto& code : p.K)
+        if (code == ButtonFunction::LeftButton)
+            return true;
+    return false;
+}
+
 void SetButtonFunction(ProfileSettings& p, int slot, int32_t code) {
     if (slot < 0 || slot >= kButtonSlots)
         return;

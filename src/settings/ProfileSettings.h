@@ -65,6 +65,9 @@ struct ProfileSettings {
 // because a reset keeps the hold mode in memory.
 ProfileSettings FactoryProfile1(int32_t keepMacroMode = 0);
 
+// Some slot holds the left button: without it, a profile sent to the mouse
+// leaves the user no click.
+bool HasLeftButton(const ProfileSettings& p);
 // Stores `code` in `slot` and makes sure some slot still holds the left button.
 void SetButtonFunction(ProfileSettings& p, int slot, int32_t code);
 // Switches a DPI stage on or off, keeping one stage on and DPI_LEVEL on an enabled stage.

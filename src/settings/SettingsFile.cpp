@@ -29,8 +29,9 @@ std::string FactorySection(int number, int32_t language) {
     return "CfgReset" + std::to_string(number);
 }
 
-void LoadProfile(ProfileSettings& p, const std::string& file, const std::string& section) {
-    ini::Snapshot f = ini::Snapshot::Load(file);
+namespace {
+
+void ReadProfile(ProfileSettings& p, ini::Snapshot& f, const std::string& section) {
     auto num = [&](const std::string& key, std::size_t limit) {
         return f.ReadInt(section, key, limit);
     };
@@ -51,6 +52,22 @@ void LoadProfile(ProfileSettings& p, const std::string& file, const std::string&
     p.WHEEL_SPEED = low8(num("WHEEL_SPEED", kShortLimit));
     p.USB_SPEED = low8(num("USB_SPEED", kShortLimit));
     p.FIRE_TIME = num("FIRE_TIME", kShortLimit);
+}
+
+} // namespace
+
+void LoadProfile(ProfileSettings& p, const std::string& file, const std::string& section) {
+    ini::Snapshot f = ini::Snapshot::Load(file);
+    ReadProfile(p, f, section);
+}
+
+bool LoadProfileIfPresent(ProfileSettings& p, const std::string& file, const std::string& section) {
+    // One read of the file: the section found is the section loaded.
+    ini::Snapshot f = ini::Snapshot::Load(file);
+    if (!f.HasSection(section))
+        return false;
+    ReadProfile(p, f, section);
+    return true;
 }
 
 std::vector<ini::KeyValue> ProfileEntries(const ProfileSettings& live) {
@@ -75,11 +92,11 @@ std::vector<ini::KeyValue> ProfileEntries(const ProfileSettings& live) {
     return e;
 }
 
-void SaveProfile(const ProfileSettings& profile, const std::string& file, int number) {
+bool SaveProfile(const ProfileSettings& profile, const std::string& file, int number) {
     // The 22 keys go into the file in one replacement; each key is written
     // exactly as a single write of it would be.
     const std::vector<ini::KeyValue> entries = ProfileEntries(profile);
-    (void)ini::WriteStrings(file, ProfileSection(number), entries);
+    return ini::WriteStrings(file, ProfileSection(number), entries);
 }
 
 void SaveDpiLevel(const ProfileSettings& profile, const std::string& file, int number) {

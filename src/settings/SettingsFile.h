@@ -11,7 +11,14 @@ struct ProfileSettings;
 // Every call reads or writes the file itself; nothing is cached.
 // Loading reads the 22 keys of `section` (a profile or factory section).
 void LoadProfile(ProfileSettings& profile, const std::string& file, const std::string& section);
-void SaveProfile(const ProfileSettings& profile, const std::string& file, int number);
+// Loads `section` only when the file holds it; otherwise (no such section,
+// or a file that cannot be read) leaves the profile as it was and returns
+// false. For files of the user's choosing, where a profile of zeros would
+// take every button's function away.
+bool LoadProfileIfPresent(ProfileSettings& profile, const std::string& file,
+                          const std::string& section);
+// Returns false when the file could not be written (it then stays as it was).
+bool SaveProfile(const ProfileSettings& profile, const std::string& file, int number);
 void SaveDpiLevel(const ProfileSettings& profile, const std::string& file, int number);
 void SaveUsbSpeed(const ProfileSettings& profile, const std::string& file, int number);
 

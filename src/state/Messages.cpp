@@ -50,3 +50,15 @@ std::string WaylandRecordingHint(int language) {
     return language != 0 ? "Only keys typed into this window are recorded."
                          : "只录制在本窗口中输入的按键。";
 }
+
+std::string ProfileNotImportedMessage(int language, const std::string& path) {
+    return language != 0
+               ? "This file holds no profile ([Config7]) or cannot be read:\n" + path +
+                     "\n\nNothing was changed."
+               : "此文件中没有配置（[Config7]），或无法读取：\n" + path + "\n\n未做任何更改。";
+}
+
+std::string ProfileNotWrittenMessage(int language, const std::string& path) {
+    return language != 0 ? "The profile could not be written:\n" + path
+                         : "无法写入配置文件：\n" + path;
+}

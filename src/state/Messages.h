@@ -39,3 +39,8 @@ enum KeptMacrosAnswer { kRestoreKeptMacros = 0, kDiscardKeptMacros = 1, kAskLate
 Question KeptMacrosQuestion(int language);
 // The macro page's mark of a library with unsaved changes.
 std::string UnsavedMacrosMark(int language);
+// Profile files. A file chosen for import that holds no profile section
+// or cannot be read; nothing was changed.
+std::string ProfileNotImportedMessage(int language, const std::string& path);
+// A profile export that could not be written to `path`.
+std::string ProfileNotWrittenMessage(int language, const std::string& path);

@@ -13,6 +13,19 @@
 #             question answered yes): only that key changes; cancelling
 #             either dialog changes no byte; import of a file without
 #             FIRE_TIME shows it, saves and sends nothing, apply sends it
+#   refused_en, refused_cn
+#             import of a file without [Config7]: refused with a message
+#             (photographed) in the window's language, nothing changes;
+#             apply then sends the profile that was there, left click and
+#             all, and config.ini keeps every byte
+#   no_left   import of a [Config7] that gives the left click away: apply
+#             asks the left-button warning first (photographed); Escape
+#             sends and writes nothing, proceed applies it
+#   export_failed
+#             export over a read-only file: a message says so, the file
+#             keeps its bytes
+#   slip      press on Save, slide onto Reset, release there: nothing is
+#             reset, sent or written; a click on Reset still resets
 set -euo pipefail
 scenario=$1 run_dir=$2 helper=$3 shots=$4
 . "$(dirname "$0")/ui_lib.sh"
@@ -84,6 +97,9 @@ answer_yes() {
   xdotool key y
   sleep 0.5
 }
+# The message box is captioned with the program's name; xdotool matches
+# names without case, so the main window ("Vornel") is left out by its id.
+message_box() { xdotool search --onlyvisible --name '^vornel$' 2>/dev/null | grep -vx "$wid" | head -n 1 || true; }
 # type_path PATH: types a path into the open dialog and confirms it.
 type_path() {
   xdotool type --delay 15 "$1"
@@ -235,6 +251,120 @@ files)
   [ "$(ui_section "$work/config.ini" Config1 | sort)" = "$(ui_section "$work/mine/other.ini" Config7 | sort)" ] ||
     fail "apply did not save the imported profile as profile 1"
   echo "export, export after one change, cancelled dialogs, import without FIRE_TIME and apply: as expected"
+  ;;
+refused_en | refused_cn)
+  lang=${scenario#refused_}
+  ver_sel=$([ "$lang" = cn ] && echo 0 || echo 1)
+  ui_start_vornel "$run_dir" "$helper" "$ver_sel"
+  printf '[Desktop Entry]\nType=Application\nName=Vornel\nExec=vornel\n' > "$work/vornel.ini"
+  before=$(files_state)
+  ui_click_entry 14
+  dialog Open
+  type_path "$work/vornel.ini"
+  box=""
+  for _ in $(seq 1 50); do box=$(message_box); [ -n "$box" ] && break; sleep 0.1; done
+  [ -n "$box" ] || fail "no message for a file without [Config7]"
+  sleep 0.5
+  import -window root "$shots/import-refused-$lang.png"
+  xdotool windowfocus "$box" key Return
+  for _ in $(seq 1 30); do [ -z "$(message_box)" ] && break; sleep 0.1; done
+  [ -z "$(message_box)" ] || fail "the message box stayed"
+  [ "$(files_state)" = "$before" ] || fail "the refused import changed a file"
+  ui_wait_testbed_reports 13
+
+  ui_click_entry 3 # apply: the profile that was there goes out again
+  ui_wait_testbed_reports 26
+  ui_same_reports "$(ui_expected_reports Config1)" "$(tail -n 13 "$reports")" ||
+    fail "apply did not send profile 1 as it was"
+  [ "$(head -n 13 "$reports")" = "$(tail -n 13 "$reports")" ] || fail "apply sent another profile than start-up"
+  grep -qi '^07 10 01 01' "$reports" || fail "button 1 did not keep the left click"
+  [ "$(files_state)" = "$before" ] || fail "apply after the refused import changed config.ini"
+  echo "$lang: a file without [Config7] was refused with a message; apply sent the old profile, config.ini unchanged"
+  ;;
+no_left)
+  ui_start_vornel "$run_dir" "$helper" 1
+  ui_section "$work/config.ini" Config1 | sed 's/^K[0-5]=.*$//; /^$/d' > "$work/keys"
+  { echo "[Config7]"; for k in 0 1 2 3 4 5; do echo "K$k=24"; done; cat "$work/keys"; } > "$work/noleft.ini"
+  ui_click_entry 14
+  dialog Open
+  type_path "$work/noleft.ini"
+  ui_gone Open || fail "the open dialog stayed open"
+  before=$(files_state)
+
+  ui_click_entry 3 # apply: the warning asks first
+  ui_window_at WarningDlg
+  dx=$X dy=$Y
+  read -r x y w h < <(ui_entry 3)
+  ui_origin
+  [ "$dx,$dy" = "$((wx + x)),$((wy + y + h))" ] || fail "warning at $dx,$dy, not under the apply entry"
+  sleep 0.3
+  import -window root "$shots/apply-without-left-click.png"
+  xdotool key Escape
+  ui_gone WarningDlg || fail "Escape did not end the warning"
+  ui_wait_testbed_reports 13
+  [ "$(files_state)" = "$before" ] || fail "a cancelled apply wrote a file"
+
+  ui_click_entry 3
+  ui_window_at WarningDlg
+  dx=$X dy=$Y
+  read -r x y w h < <(layout="$work/skins/INI_EN/LBWarning_en.ini" ui_entry 0)
+  xdotool mousemove $((dx + x + w / 2)) $((dy + y + h / 2))
+  sleep 0.3
+  xdotool click 1 # proceed
+  ui_gone WarningDlg || fail "proceed did not end the warning"
+  ui_wait_testbed_reports 26
+  ui_same_reports "$(ui_expected_reports Config7 "$work/noleft.ini")" "$(tail -n 13 "$reports")" ||
+    fail "proceed did not send the imported profile"
+  [ "$(ui_ini "$work/config.ini" Config6 K0)" = 24 ] || fail "the applied copy does not hold the import"
+  echo "apply of a profile without the left click asked first: Escape sent and wrote nothing, proceed applied it"
+  ;;
+export_failed)
+  ui_start_vornel "$run_dir" "$helper" 1
+  printf '[Config7]\nK0=1\n' > "$work/locked.ini"
+  chmod 444 "$work/locked.ini"
+  ui_click_entry 15
+  dialog "Save As"
+  type_path "$work/locked.ini"
+  answer_yes
+  box=""
+  for _ in $(seq 1 50); do box=$(message_box); [ -n "$box" ] && break; sleep 0.1; done
+  [ -n "$box" ] || fail "no message for the export that failed"
+  sleep 0.5
+  import -window root "$shots/export-failed.png"
+  xdotool windowfocus "$box" key Return
+  for _ in $(seq 1 30); do [ -z "$(message_box)" ] && break; sleep 0.1; done
+  [ -z "$(message_box)" ] || fail "the message box stayed"
+  [ "$(cat "$work/locked.ini")" = "$(printf '[Config7]\nK0=1')" ] || fail "the read-only file changed"
+  ui_wait_testbed_reports 13
+  echo "an export over a read-only file said so and left the file alone"
+  ;;
+slip)
+  # The user's own settings and macros, which a reset would replace.
+  ui_prepare_vornel "$run_dir" 1
+  sed -i '/^\[Config2\]/,/^FIRE_TIME=/ s/^FIRE_TIME=.*/FIRE_TIME=200/' "$work/config.ini"
+  cp "$work/Macro_CN.dat" "$work/Macro_EN.dat"
+  ui_launch_vornel "$helper"
+  [ "$(ui_ini "$work/config.ini" Config2 FIRE_TIME)" = 200 ] || fail "profile 2 is not the user's"
+  before=$(files_state)
+  read -r sx sy sw sh < <(ui_entry 0)
+  read -r rx ry rw rh < <(ui_entry 16)
+  ui_origin
+  xdotool mousemove $((wx + sx + sw / 2)) $((wy + sy + sh / 2))
+  sleep 0.2
+  xdotool mousedown 1 # Save acts on the press
+  sleep 0.2
+  xdotool mousemove $((wx + rx + rw / 2)) $((wy + ry + rh / 2))
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
+  ui_wait_testbed_reports 13
+  [ "$(files_state)" = "$before" ] || fail "a slip from Save onto Reset changed a file"
+
+  ui_click_entry 16 # a click on Reset itself resets
+  ui_wait_testbed_reports 26
+  [ "$(ui_ini "$work/config.ini" Config2 FIRE_TIME)" = 30 ] || fail "a click on Reset did not reset profile 2"
+  cmp -s "$work/Macro_EN.dat" "$work/Macro_CN.dat" && fail "a click on Reset did not reset the library"
+  echo "a press on Save released on Reset reset nothing; a click on Reset reset"
   ;;
 *)
   echo "unknown scenario $scenario"

@@ -147,6 +147,7 @@ std::optional<UserCommand> ReleaseCommand(int32_t mainHover) {
 
 void PointerModel::OnPointerPress(int32_t x, int32_t) {
     PageState& page = state_.page;
+    page.pressedMainEntry = page.mainHover;
     if (page.mainHover != kNoEntry || page.colorHover != kNoEntry ||
         page.advancedHover != kNoEntry) {
         page.pointerPressed = true;
@@ -285,6 +286,7 @@ void PointerModel::EnterPage(Page target) {
 }
 
 void PointerModel::OnPressLost() {
+    state_.page.pressedMainEntry = kNoEntry;
     if (!state_.page.pointerPressed)
         return;
     state_.page.pointerPressed = false;
@@ -294,9 +296,13 @@ void PointerModel::OnPressLost() {
 void PointerModel::OnPointerRelease(int32_t, int32_t) {
     PageState& page = state_.page;
     page.pointerPressed = false;
+    const int32_t pressed = page.pressedMainEntry;
+    page.pressedMainEntry = kNoEntry;
     actions_.Repaint(RepaintArea::Whole);
 
-    // The entry under the pointer now acts, wherever the press was.
+    // The entry under the pointer now acts, wherever the press was; only
+    // Reset, which cannot be undone, also needs the press to begin on it,
+    // so a slip from a neighbouring entry does not wipe everything.
     const int32_t h = page.mainHover;
     if (const std::optional<UserCommand> command = ReleaseCommand(h);
         command && !actions_.BeforeCommand(*command))
@@ -307,7 +313,10 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
         actions_.HideToTray();
         actions_.Repaint(RepaintArea::Whole);
     } else if (h == MainEntry::Apply) {
-        ApplyProfile(state_, hid_, pointer_);
+        // A profile without the left button (an import, say) is sent only
+        // when the user says so: with a single mouse he could not click again.
+        if (HasLeftButton(state_.profile) || actions_.ConfirmProfileWithoutLeftButton(h))
+            ApplyProfile(state_, hid_, pointer_);
         actions_.Repaint(RepaintArea::Whole);
     } else if (h >= MainEntry::FirstProfileTab && h <= MainEntry::LastProfileTab) {
         SelectProfile(state_, h - MainEntry::FirstProfileTab + 1);
@@ -321,7 +330,8 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
         page.mainHover = previousMain_ = kNoEntry;
         actions_.HideToTray();
     } else if (h == MainEntry::Reset) {
-        actions_.ResetToDefaults();
+        if (pressed == MainEntry::Reset)
+            actions_.ResetToDefaults();
     } else if (h == MainEntry::Chinese) {
         actions_.SwitchLanguage(0);
     } else if (h == MainEntry::English) {

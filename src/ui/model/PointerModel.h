@@ -59,6 +59,10 @@ public:
     virtual void ImportProfile() = 0;
     virtual void ExportProfile() = 0;
     virtual void ResetToDefaults() = 0;
+    // Asks, with the left-button warning, whether to send a profile in which
+    // no button holds the left button; `entry` is the main entry the warning
+    // opens under. True: go on.
+    virtual bool ConfirmProfileWithoutLeftButton(int32_t entry) = 0;
     virtual void SwitchLanguage(int language) = 0;
     virtual void ImportMacros() = 0;
     virtual void ExportMacros() = 0;

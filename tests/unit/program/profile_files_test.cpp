@@ -9,6 +9,7 @@
 #include "program/ActiveProfile.h"
 #include "program/ApplyProfile.h"
 #include "program/ProfileFiles.h"
+#include "state/Messages.h"
 
 namespace {
 
@@ -156,6 +157,130 @@ TEST_F(ProfileFilesTest, CancellingEitherDialogChangesNothing) {
     EXPECT_EQ(FolderBytes(dir.path()), filesBefore);
     EXPECT_EQ(Describe(state.profile), profileBefore);
     EXPECT_TRUE(mouse.Reports().empty());
+    EXPECT_TRUE(prompts.messages.empty()) << "a cancel is not a failure";
+}
+
+// --- Files that hold no profile ------------------------------------------------
+
+struct RefusedImport {
+    const char* name;
+    // Makes the chosen file at `path` (or leaves it missing).
+    void (*make)(const std::string& path);
+};
+
+class RefusedImportTest : public ProfileFilesTest,
+                          public testing::WithParamInterface<RefusedImport> {};
+
+// Any of these, taken as a profile of zeros, would leave no button with
+// the left click once applied: each is refused and nothing changes.
+TEST_P(RefusedImportTest, IsRefusedWithAMessageAndChangesNothing) {
+    const std::string file = dir.File("chosen.ini");
+    GetParam().make(file);
+    for (int language : {0, 1}) {
+        state.language = language;
+        prompts.messages.clear();
+        Choose("chosen.ini");
+        const auto filesBefore = FolderBytes(dir.path());
+
+        EXPECT_FALSE(ImportProfile(state, prompts));
+        EXPECT_EQ(Describe(state.profile), Describe(Sample())) << "the profile in memory";
+        EXPECT_EQ(FolderBytes(dir.path()), filesBefore);
+        EXPECT_TRUE(mouse.Reports().empty());
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, ProfileNotImportedMessage(language, file));
+    }
+    EXPECT_NE(ProfileNotImportedMessage(0, file), ProfileNotImportedMessage(1, file));
+    EXPECT_NE(ProfileNotImportedMessage(1, file).find(file), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedImportTest,
+    testing::Values(
+        RefusedImport{"DesktopFile",
+                      [](const std::string& f) {
+                          WriteBytes(f, "[Desktop Entry]\nName=Vornel\nExec=vornel\n");
+                      }},
+        RefusedImport{"SettingsFileItself",
+                      [](const std::string& f) {
+                          std::filesystem::copy_file(VORNEL_DATA_DIR "/config.ini", f);
+                      }},
+        RefusedImport{"ExportCutBeforeItsSection",
+                      [](const std::string& f) { WriteBytes(f, "K0=1\nK1=2\n"); }},
+        RefusedImport{"SectionNameOnlyInAValue",
+                      [](const std::string& f) { WriteBytes(f, "[Other]\nNote=[Config7]\n"); }},
+        RefusedImport{"EmptyFile", [](const std::string& f) { WriteBytes(f, ""); }},
+        RefusedImport{"MissingFile", [](const std::string&) {}},
+        RefusedImport{"Folder", [](const std::string& f) { std::filesystem::create_directory(f); }},
+        RefusedImport{"Utf16BigEndian",
+                      [](const std::string& f) {
+                          WriteBytes(f, WideText("[Config7]\nK0=1\n", 2, true, true));
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileFilesTest, ASectionWithoutTheLeftButtonIsImportedAsItIs) {
+    // Refusing is for files with no profile at all; a profile that gives
+    // the left click away is the user's to apply (Apply asks first).
+    ProfileSettings noLeft = Sample();
+    noLeft.K[1] = 24;
+    dir.Write("in.ini", "[config7]\n" + Describe(noLeft));
+    Choose("in.ini");
+    ASSERT_TRUE(ImportProfile(state, prompts));
+    EXPECT_EQ(Describe(state.profile), Describe(noLeft));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ProfileFilesTest, AnEmptySectionImportsAsZeros) {
+    dir.Write("in.ini", "[Config7]\n");
+    Choose("in.ini");
+    ASSERT_TRUE(ImportProfile(state, prompts));
+    EXPECT_EQ(Describe(state.profile), Describe(ProfileSettings{}));
+}
+
+// --- Exports that cannot be written --------------------------------------------
+
+struct FailedExport {
+    const char* name;
+    std::string bytes; // the file before the export
+    std::filesystem::perms perms;
+};
+
+class FailedExportTest : public ProfileFilesTest,
+                         public testing::WithParamInterface<FailedExport> {};
+
+TEST_P(FailedExportTest, IsReportedNamingTheFileAndLeavesItAlone) {
+    const FailedExport& c = GetParam();
+    const std::string file = dir.Write("out.ini", c.bytes);
+    std::filesystem::permissions(file, c.perms);
+    for (int language : {0, 1}) {
+        state.language = language;
+        prompts.messages.clear();
+        Choose("out.ini");
+        EXPECT_FALSE(ExportProfile(state, prompts));
+        EXPECT_EQ(ReadBytes(file), c.bytes);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, ProfileNotWrittenMessage(language, file));
+    }
+    EXPECT_NE(ProfileNotWrittenMessage(0, file), ProfileNotWrittenMessage(1, file));
+    EXPECT_NE(ProfileNotWrittenMessage(1, file).find(file), std::string::npos);
+}
+
+using std::filesystem::perms;
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedExportTest,
+    testing::Values(FailedExport{"ReadOnlyFile", "[Config7]\nK0=1\n",
+                                 perms::owner_read | perms::group_read | perms::others_read},
+                    FailedExport{"Utf16BigEndianFile", "\xFE\xFF\0[\0A\0]\0\n"s,
+                                 perms::owner_read | perms::owner_write}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileFilesTest, AnExportIntoAMissingFolderIsReported) {
+    const std::string file = dir.File("gone/out.ini");
+    prompts.fileAnswers.push_back(file);
+    EXPECT_FALSE(ExportProfile(state, prompts));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, ProfileNotWrittenMessage(state.language, file));
 }
 
 } // namespace

@@ -73,7 +73,10 @@ protected:
         LoadUserMacroLibrary(state, prompts);
     }
     void Reset() {
-        ResetToDefaults(state, mouse, pointer, prompts, [this] { ++rebuilds; });
+        ResetToDefaults(state, mouse, pointer, prompts, [this] { ++rebuilds; }, [this] {
+            ++questions;
+            return answer;
+        });
     }
     ProfileSettings Section(int number) const {
         ProgramState s;
@@ -103,6 +106,9 @@ protected:
     RecordingPrompts prompts;
     RecordingPointer pointer;
     int rebuilds = 0;
+    // The left-button warning: how often it was asked, what it answers.
+    int questions = 0;
+    bool answer = false;
     const std::vector<MacroRecord> cnDefaults = Library({"默认一", "默认二"});
     const std::vector<MacroRecord> enDefaults = Library({"Default A", "Default B", "Default C"});
 };
@@ -166,6 +172,50 @@ TEST_F(ResetTest, AMissingFactorySectionWritesAProfileOfZeros) {
     EXPECT_EQ(Describe(Section(3)), Describe(Factory(3)));
 }
 
+// A reset that would hand the mouse a profile without the left button asks
+// first, with the left-button warning; a cancel sends and applies nothing.
+TEST_F(ResetTest, AResetProfileWithoutTheLeftButtonIsAppliedOnlyWhenConfirmed) {
+    std::string text = ReadBytes(state.configPath);
+    const std::size_t at = text.find("[CfgReset4]");
+    text.erase(at, text.find("[CfgReset5]") - at);
+    WriteBytes(state.configPath, text);
+    Start(0);
+    state.profileNumber = 4;
+
+    answer = false;
+    Reset();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(mouse.Reports().empty()) << "nothing sent";
+    EXPECT_EQ(ReadProfileNumber(state.configPath), 3) << "CurConfig not written";
+    EXPECT_FALSE(ini::Snapshot::Load(state.configPath).HasSection("Config6")) << "no applied copy";
+    EXPECT_EQ(Describe(Section(2)), Describe(Factory(2))) << "the reset itself is done";
+    EXPECT_EQ(ReadLibrary(dir.File("Macro_CN.dat")), cnDefaults);
+
+    answer = true;
+    Reset();
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(Bytes(mouse.Reports()), ReportsFor(ProfileSettings{}));
+    EXPECT_EQ(ReadProfileNumber(state.configPath), 4);
+}
+
+TEST_F(ResetTest, AResetProfileWithTheLeftButtonAsksNothing) {
+    Start(0);
+    Reset();
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(mouse.Reports().size(), 13u);
+}
+
+TEST_F(ResetTest, WithoutAQuestionToAskAProfileWithoutTheLeftButtonIsNotSent) {
+    std::string text = ReadBytes(state.configPath);
+    const std::size_t at = text.find("[CfgReset2]");
+    text.erase(at, text.find("[CfgReset3]") - at);
+    WriteBytes(state.configPath, text);
+    Start(0);
+    state.profileNumber = 2;
+    ResetToDefaults(state, mouse, pointer, prompts, {}, {});
+    EXPECT_TRUE(mouse.Reports().empty());
+}
+
 TEST_F(ResetTest, TheMacroListIsRebuiltBetweenLoadingAndSavingTheDefaults) {
     Start(0);
     ResetToDefaults(state, mouse, pointer, prompts, [this] {
@@ -173,7 +223,7 @@ TEST_F(ResetTest, TheMacroListIsRebuiltBetweenLoadingAndSavingTheDefaults) {
         EXPECT_EQ(UserMacros(state.macros), cnDefaults) << "the defaults are loaded";
         EXPECT_EQ(ReadLibrary(dir.File("Macro_CN.dat")).size(), 3u) << "not yet saved";
         EXPECT_TRUE(mouse.Reports().empty()) << "not yet applied";
-    });
+    }, {});
     EXPECT_EQ(rebuilds, 1);
 }
 
@@ -191,7 +241,7 @@ TEST_F(ResetTest, AMissingDefaultLibraryEmptiesTheUserLibrary) {
 TEST_F(ResetTest, WithoutTheMouseTheSettingsAreWrittenAllTheSame) {
     Start(0);
     NullHidServices noMouse;
-    ResetToDefaults(state, noMouse, pointer, prompts, {});
+    ResetToDefaults(state, noMouse, pointer, prompts, {}, {});
     EXPECT_TRUE(mouse.Reports().empty());
     EXPECT_EQ(Describe(Section(6)), Describe(Factory(3)));
     EXPECT_EQ(Describe(Section(2)), Describe(Factory(2)));

@@ -48,6 +48,11 @@ public:
     void ImportProfile() override { calls.push_back("import-profile"); }
     void ExportProfile() override { calls.push_back("export-profile"); }
     void ResetToDefaults() override { calls.push_back("reset"); }
+    bool ConfirmProfileWithoutLeftButton(int32_t entry) override {
+        calls.push_back("confirm " + std::to_string(entry));
+        return confirmAnswer;
+    }
+    bool confirmAnswer = false;
     void ImportMacros() override { calls.push_back("import-macros"); }
     void ExportMacros() override { calls.push_back("export-macros"); }
     void AddMacro() override { calls.push_back("add-macro"); }
@@ -493,6 +498,84 @@ TEST_F(PointerTest, ProfileTabsSelectTheirProfileOnTheRelease) {
     EXPECT_EQ(state.profileNumber, 3);
     EXPECT_EQ(state.profile.FIRE_TIME,
               ini::ReadInt(state.configPath, "Config3", "FIRE_TIME", 4));
+}
+
+// A profile that leaves no button with the left click (an import) would
+// take the user's only way back into the window: Apply asks first.
+TEST_F(PointerTest, ApplyAsksBeforeSendingAProfileWithoutTheLeftButton) {
+    for (int slot = 0; slot < kButtonSlots; ++slot)
+        state.profile.K[slot] = 24; // Volume up everywhere
+    const std::string before = TempDir::Read(state.configPath);
+
+    actions.confirmAnswer = false;
+    Click(Header(MainEntry::Apply));
+    EXPECT_EQ(actions.Count("confirm " + std::to_string(MainEntry::Apply)), 1);
+    EXPECT_TRUE(mouse.Reports().empty()) << "cancel: nothing is sent";
+    EXPECT_EQ(TempDir::Read(state.configPath), before) << "cancel: nothing is written";
+
+    actions.confirmAnswer = true;
+    Click(Header(MainEntry::Apply));
+    EXPECT_EQ(actions.Count("confirm " + std::to_string(MainEntry::Apply)), 2);
+    ASSERT_EQ(mouse.Reports().size(), 13u) << "proceed: applied as always";
+    EXPECT_EQ(ini::ReadInt(state.configPath, "Config6", "K0", 4), 24);
+}
+
+TEST_F(PointerTest, ApplyOfAProfileWithTheLeftButtonAsksNothing) {
+    for (int slot = 0; slot < kButtonSlots; ++slot)
+        state.profile.K[slot] = slot == 4 ? ButtonFunction::LeftButton : 24;
+    Click(Header(MainEntry::Apply));
+    EXPECT_EQ(mouse.Reports().size(), 13u);
+    EXPECT_EQ(std::count_if(actions.calls.begin(), actions.calls.end(),
+                            [](const std::string& c) { return c.starts_with("confirm"); }),
+              0);
+}
+
+// Reset cannot be undone and sits beside Save: it acts only on a release
+// that ends a press begun on it.
+struct ResetGesture {
+    const char* name;
+    int32_t pressOn; // header entry, or kNoEntry for an empty place
+    bool pressLost;  // the desktop kept the release (a window drag)
+    bool resets;
+};
+
+class ResetGestureTest : public PointerTest, public testing::WithParamInterface<ResetGesture> {};
+
+TEST_P(ResetGestureTest, ResetsOnlyAfterAPressOnIt) {
+    const ResetGesture& g = GetParam();
+    Press(g.pressOn == kNoEntry ? kNowhere : Header(g.pressOn));
+    if (g.pressLost)
+        model.OnPressLost();
+    Release(Header(MainEntry::Reset));
+    EXPECT_EQ(actions.Count("reset"), g.resets ? 1 : 0);
+    EXPECT_EQ(state.page.pressedMainEntry, kNoEntry) << "forgotten at the release";
+
+    // The next press and release on Reset resets, whatever came before.
+    actions.calls.clear();
+    Click(Header(MainEntry::Reset));
+    EXPECT_EQ(actions.Count("reset"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResetGestureTest,
+    testing::Values(ResetGesture{"PressAndReleaseOnReset", MainEntry::Reset, false, true},
+                    ResetGesture{"SlipFromSave", MainEntry::Save, false, false},
+                    ResetGesture{"SlipFromApply", MainEntry::Apply, false, false},
+                    ResetGesture{"SlipFromTheEnglishEntry", MainEntry::English, false, false},
+                    ResetGesture{"FromAnEmptyPlace", kNoEntry, false, false},
+                    ResetGesture{"PressOnResetLost", MainEntry::Reset, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointerTest, ASlipFromSaveOntoResetOnTheOtherPagesDoesNotReset) {
+    for (Page page : {Page::Advanced, Page::Color}) {
+        ShowPage(page);
+        Press(Header(MainEntry::Save));
+        Release(Header(MainEntry::Reset));
+        EXPECT_EQ(actions.Count("reset"), 0);
+        Click(Header(MainEntry::Reset));
+        EXPECT_EQ(actions.Count("reset"), 1);
+        ShowPage(Page::Main);
+    }
 }
 
 TEST_F(PointerTest, DiscardGoesBackToTheAppliedSettingsAndHides) {

@@ -376,7 +376,7 @@ void CQOR_ZIrudaDlg::CreateMacroControls() {
     DestroyMacroControls();
     auto* repeatField = new MacroTextField(this);
     auto* nameField = new MacroTextField(this);
-    nameField->setMaxLength(kMacroNameUnits);
+    nameField->LimitToUnits(kMacroNameUnits);
     auto* macroList = new MacroListBox(this);
     auto* eventList = new CEditableListBox(this);
     macroList->OnLinePicked([this](int) { macroPage_->SelectMacro(); });

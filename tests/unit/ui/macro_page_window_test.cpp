@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -145,6 +146,55 @@ TEST_F(MacroPageWindow, TheNameFieldTakesNineteenCharactersAndNewAddsTheMacro) {
     EXPECT_EQ(MacroList()->SelectedLine(), 2);
     EXPECT_EQ(state.macros.userMacroCount(), 3);
     EXPECT_EQ(Events()->count(), 0);
+}
+
+// A character outside the BMP is two UTF-16 units, and the name holds 19:
+// at the limit it goes in whole or not at all, however it arrives.
+TEST_F(MacroPageWindow, TheNameFieldNeverHoldsHalfACharacter) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString digits18 = QStringLiteral("123456789012345678");
+    struct Case {
+        const char* what;
+        QString before;
+        int cursor;
+        std::function<void(QLineEdit&)> enter;
+        QString after;
+    };
+    const auto paste = [](const QString& text) {
+        return [text](QLineEdit& field) {
+            QGuiApplication::clipboard()->setText(text);
+            field.paste();
+        };
+    };
+    const auto type = [](const QString& text) {
+        return [text](QLineEdit& field) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+            QApplication::sendEvent(&field, &press);
+        };
+    };
+    const Case cases[] = {
+        {"paste of 18 digits and an emoji", "", 0, paste(digits18 + emoji), digits18},
+        {"paste of 19 digits and an emoji", "", 0, paste(digits18 + "9" + emoji), digits18 + "9"},
+        {"emoji typed after 18 units", digits18, 18, type(emoji), digits18},
+        {"emoji pasted between 18 units", digits18, 5, paste(emoji), digits18},
+        {"emoji typed after 17 units fits", "12345678901234567", 17, type(emoji),
+         "12345678901234567" + emoji},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit& field = *NameField();
+        field.setFocus();
+        field.setText(c.before);
+        field.setCursorPosition(c.cursor);
+        c.enter(field);
+        EXPECT_EQ(field.text(), c.after); // whole characters only
+
+        Click(Advanced(AdvancedEntry::AddMacro));
+        const MacroRecord& added = Macro(state.macros.currentMacro);
+        EXPECT_EQ(MacroNameUtf8(added), c.after.toStdString());
+        EXPECT_EQ(MacroNameUnits(added), c.after.toStdU16String());
+        EXPECT_EQ(MacroList()->item(state.macros.currentMacro)->text(), c.after);
+    }
 }
 
 TEST_F(MacroPageWindow, RecordingTakesTheKeyboardUntilStop) {

@@ -468,9 +468,9 @@ bool CQOR_ZIrudaDlg::StartKeyCapture() {
     if (!keyboard_)
         return false;
     capturedKeys_ = {};
-    return keyboard_->Start([this](bool press, uint32_t keycode) {
+    return keyboard_->Start([this](bool press, uint32_t keycode, uint32_t timeMs) {
         const CapturedKeys::Message message = capturedKeys_.Next(press, keycode);
-        macroPage_->PreTranslateKey(message.kind, message.virtualKey);
+        macroPage_->PreTranslateKey(message.kind, message.virtualKey, timeMs);
     });
 }
 

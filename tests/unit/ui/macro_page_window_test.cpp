@@ -214,6 +214,25 @@ TEST_F(MacroPageWindow, RecordingTakesTheKeyboardUntilStop) {
     EXPECT_EQ(MacroNameUtf8(Macro(1)), "second");
 }
 
+// The delays are the gaps between the key events' own time stamps, however
+// late the window gets to the keys.
+TEST_F(MacroPageWindow, RecordedDelaysComeFromTheKeyEventsTimeStamps) {
+    Click(Advanced(AdvancedEntry::Record));
+    ASSERT_TRUE(keyboard.Active());
+    keyboard.Key(true, kKeyA, 0xFFFF'FF00u);
+    keyboard.Key(true, kKeyB, 0xFFFF'FFC8u);
+    keyboard.Key(false, kKeyA, 0x0000'0010u); // the server's count wrapped
+    keyboard.Key(false, kKeyB, 0x0002'0000u);
+    Click(Advanced(AdvancedEntry::Record));
+    const MacroRecord& r = Macro(1);
+    ASSERT_EQ(r.eventCount, 4);
+    EXPECT_EQ(r.DelayAfter(0), 200);
+    EXPECT_EQ(r.DelayAfter(1), 72);
+    EXPECT_EQ(r.DelayAfter(2), 65535);
+    EXPECT_EQ(r.DelayAfter(3), 30);
+    EXPECT_EQ(Events()->LineText(1), "    200ms");
+}
+
 TEST_F(MacroPageWindow, HidingOrMinimisingEndsTheRecordingAsStopDoes) {
     for (const auto& leave : std::initializer_list<std::function<void()>>{
              [&] { window.hide(); }, [&] { window.showMinimized(); }}) {
@@ -359,9 +378,12 @@ protected:
         MacroPageWindow::TearDown();
         wayland.reset();
     }
-    // Returns whether anyone took the event.
-    bool Type(QWidget* to, QEvent::Type type, int key, uint32_t xkbKeycode, bool autoRepeat = false) {
+    // Returns whether anyone took the event; `timeMs` is the compositor's
+    // time of the key event.
+    bool Type(QWidget* to, QEvent::Type type, int key, uint32_t xkbKeycode, bool autoRepeat = false,
+              ulong timeMs = 0) {
         QKeyEvent event(type, key, Qt::NoModifier, xkbKeycode, 0, 0, QString(QChar(key)).toLower(), autoRepeat);
+        event.setTimestamp(timeMs);
         return QApplication::sendEvent(to, &event);
     }
 
@@ -397,6 +419,20 @@ TEST_P(WaylandMacroPageWindow, RecordsTheKeysTypedIntoTheWindowWithOrWithoutTheC
     Type(NameField(), QEvent::KeyPress, Qt::Key_B, kKeyB);
     EXPECT_EQ(Macro(1).eventCount, 2);
     EXPECT_EQ(NameField()->text(), "secondb");
+}
+
+TEST_P(WaylandMacroPageWindow, RecordedDelaysComeFromTheCompositorsKeyTimes) {
+    Click(Advanced(AdvancedEntry::Record));
+    Type(&window, QEvent::KeyPress, Qt::Key_A, kKeyA, false, 40'000);
+    Type(&window, QEvent::KeyPress, Qt::Key_B, kKeyB, false, 40'180);
+    Type(&window, QEvent::KeyRelease, Qt::Key_A, kKeyA, false, 40'185);
+    Type(&window, QEvent::KeyRelease, Qt::Key_B, kKeyB, false, 41'000);
+    Click(Advanced(AdvancedEntry::Record));
+    const MacroRecord& r = Macro(1);
+    ASSERT_EQ(r.eventCount, 4);
+    EXPECT_EQ(r.DelayAfter(0), 180);
+    EXPECT_EQ(r.DelayAfter(1), 5);
+    EXPECT_EQ(r.DelayAfter(2), 815);
 }
 
 TEST_P(WaylandMacroPageWindow, EveryWayARecordingEndsGivesTheShortcutsBack) {

@@ -206,6 +206,13 @@ void CQOR_ZIrudaDlg::mouseMoveEvent(QMouseEvent* event) {
         }
         ownDrag_ = false;
     }
+    // A press on a slot that opened a list and is still held: over the
+    // list the pointer is the list's, and nothing of the window lights up.
+    if ((event->buttons() & Qt::LeftButton) && lists_ &&
+        lists_->PassHeldMove(event->globalPosition().toPoint())) {
+        model_->OnPointerLeave();
+        return;
+    }
     // After a drag the desktop keeps the release; the first move without
     // the button ends the press.
     if (state_->page.pointerPressed && !(event->buttons() & Qt::LeftButton))
@@ -232,6 +239,12 @@ void CQOR_ZIrudaDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (!model_ || event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     ownDrag_ = false;
+    // Released over a list the press opened: the list chooses, and no entry
+    // of the window under it acts; the window's press just ends.
+    if (lists_ && lists_->PassHeldRelease(event->globalPosition().toPoint())) {
+        model_->OnPressLost();
+        return;
+    }
     const Page before = state_->page.CurrentPage();
     const QPoint p = event->position().toPoint();
     model_->OnPointerRelease(p.x(), p.y());

@@ -60,6 +60,6 @@ private:
     FunctionListModel model_;
     QPointer<CMenuDlg> list_;
     QPointer<CSubMenuDlg> sub_;
-    bool warned_ = false;       // the warning ran during the last Open
+    bool warned_ = false;          // the warning ran during the last Open
     bool pressOpenedList_ = false; // the press that opened the list lasts
 };

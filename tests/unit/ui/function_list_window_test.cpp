@@ -159,7 +159,8 @@ protected:
     // desktop's implicit grab does: moves and the release over a list come
     // to the main window, at a point on the screen.
     void HeldMoveTo(QPoint global) {
-        SendMouse(&window, QEvent::MouseMove, window.mapFromGlobal(global), Qt::NoButton, Qt::LeftButton);
+        SendMouse(&window, QEvent::MouseMove, window.mapFromGlobal(global), Qt::NoButton,
+                  Qt::LeftButton);
     }
     void HeldReleaseAt(QPoint global) {
         SendMouse(&window, QEvent::MouseButtonRelease, window.mapFromGlobal(global), Qt::LeftButton,
@@ -357,8 +358,8 @@ TEST_F(ListWindowTest, AfterTheWarningTheListOpensForClicksAsBefore) {
     PressSlot(0);
     EXPECT_EQ(warningsShown, 1);
     ASSERT_NE(List(), nullptr);
-    SendMouse(&window, QEvent::MouseButtonRelease, window.mapFromGlobal(List()->mapToGlobal(Row(3))),
-              Qt::LeftButton, Qt::NoButton);
+    SendMouse(&window, QEvent::MouseButtonRelease,
+              window.mapFromGlobal(List()->mapToGlobal(Row(3))), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(state.profile.K[0], 1);
     ClickAt(List(), Row(5));
     EXPECT_EQ(state.profile.K[0], 5);

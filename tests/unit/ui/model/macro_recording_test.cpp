@@ -170,14 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
         GapCase{"equal stamps", {700, 700, 700, 701}, {0, 0, 1}},
         GapCase{"the 32-bit count wraps", {0xFFFF'FFF0u, 0xFFFF'FFFFu, 0x10, 0x30}, {15, 17, 32}},
         GapCase{"wrapping right after the first key", {0xFFFF'FFFFu, 0, 1, 2}, {1, 1, 1}},
-        GapCase{"a gap over 65535 ms", {1000, 1000 + 120'000, 1000 + 120'010, 1000 + 190'010},
+        GapCase{"a gap over 65535 ms",
+                {1000, 1000 + 120'000, 1000 + 120'010, 1000 + 190'010},
                 {65535, 10, 65535}},
         GapCase{"exactly 65535 ms", {0, 65535, 65536, 65536 + 65536}, {65535, 1, 65535}},
         // A stamp older than the last one (never sent by a display server)
         // is no pause of 49 days.
         GapCase{"a stamp going back", {1000, 995, 1100, 1090}, {0, 105, 0}},
         // Midnight means nothing to a stamp.
-        GapCase{"stamps past 24 hours", {86'399'995, 86'400'015, 86'400'100, 86'400'200},
+        GapCase{"stamps past 24 hours",
+                {86'399'995, 86'400'015, 86'400'100, 86'400'200},
                 {20, 85, 100}}),
     [](const testing::TestParamInfo<GapCase>& info) {
         std::string name;

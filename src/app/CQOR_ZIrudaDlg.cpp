@@ -219,6 +219,13 @@ void CQOR_ZIrudaDlg::mouseMoveEvent(QMouseEvent* event) {
         }
         ownDrag_ = false;
     }
+    // A press on a slot that opened a list and is still held: over the
+    // list the pointer is the list's, and nothing of the window lights up.
+    if ((event->buttons() & Qt::LeftButton) && lists_ &&
+        lists_->PassHeldMove(event->globalPosition().toPoint())) {
+        model_->OnPointerLeave();
+        return;
+    }
     // After a drag the desktop keeps the release; the first move without
     // the button ends the press.
     if (state_->page.pointerPressed && !(event->buttons() & Qt::LeftButton))
@@ -245,6 +252,12 @@ void CQOR_ZIrudaDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (!model_ || event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     ownDrag_ = false;
+    // Released over a list the press opened: the list chooses, and no entry
+    // of the window under it acts; the window's press just ends.
+    if (lists_ && lists_->PassHeldRelease(event->globalPosition().toPoint())) {
+        model_->OnPressLost();
+        return;
+    }
     const Page before = state_->page.CurrentPage();
     const QPoint p = event->position().toPoint();
     model_->OnPointerRelease(p.x(), p.y());
@@ -403,7 +416,7 @@ void CQOR_ZIrudaDlg::CreateMacroControls() {
     DestroyMacroControls();
     auto* repeatField = new MacroTextField(this);
     auto* nameField = new MacroTextField(this);
-    nameField->setMaxLength(kMacroNameUnits);
+    nameField->LimitToUnits(kMacroNameUnits);
     auto* macroList = new MacroListBox(this);
     auto* eventList = new CEditableListBox(this);
     macroList->OnLinePicked([this](int) {
@@ -529,9 +542,9 @@ bool CQOR_ZIrudaDlg::StartKeyCapture() {
     if (!keyboard_)
         return false;
     capturedKeys_ = {};
-    return keyboard_->Start([this](bool press, uint32_t keycode) {
+    return keyboard_->Start([this](bool press, uint32_t keycode, uint32_t timeMs) {
         const CapturedKeys::Message message = capturedKeys_.Next(press, keycode);
-        macroPage_->PreTranslateKey(message.kind, message.virtualKey);
+        macroPage_->PreTranslateKey(message.kind, message.virtualKey, timeMs);
     });
 }
 

@@ -21,7 +21,7 @@ struct RecordingState {
     int32_t heldKeyCount = 0;
     int32_t lastKeyMessage = 0; // kind and key of the last key message handled
     int32_t lastKeyCode = 0;
-    int32_t lastEventTime = 0; // UTC time of day in ms of the last recorded key
+    uint32_t lastEventTime = 0; // time stamp in ms of the last recorded key event
 };
 
 // What was under the pointer when the right button was last released on

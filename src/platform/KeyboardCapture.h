@@ -8,7 +8,10 @@
 // tests use a double they drive themselves.
 class KeyboardCapture {
 public:
-    using KeyHandler = std::function<void(bool press, uint32_t x11Keycode)>;
+    // `timeMs` is the key event's own time stamp in milliseconds (the X
+    // server's time, the compositor's event time): it never goes backwards,
+    // but as a 32-bit count it wraps around after about 49 days.
+    using KeyHandler = std::function<void(bool press, uint32_t x11Keycode, uint32_t timeMs)>;
     virtual ~KeyboardCapture() = default;
     // False, capturing nothing, when the desktop refuses (another program
     // holds the keyboard, no display). Keys arrive on the calling thread.

@@ -53,6 +53,7 @@ bool WaylandKeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
     // The native scan code of a Wayland key is its XKB key code, the same
     // number the X server uses for that key.
     if (KeyHandler handler = onKey_) // the handler may stop the capture
-        handler(type == QEvent::KeyPress, key->nativeScanCode());
+        handler(type == QEvent::KeyPress, key->nativeScanCode(),
+                static_cast<uint32_t>(key->timestamp()));
     return true;
 }

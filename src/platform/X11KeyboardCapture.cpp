@@ -76,6 +76,7 @@ void X11KeyboardCapture::ReadEvents() {
             continue;
         // The handler may stop the capture (the last key of a recording).
         if (KeyHandler handler = onKey_)
-            handler(event.type == KeyPress, event.xkey.keycode);
+            handler(event.type == KeyPress, event.xkey.keycode,
+                    static_cast<uint32_t>(event.xkey.time));
     }
 }

@@ -1,6 +1,8 @@
 #include "ui/FunctionLists.h"
 
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 #include "program/ProgramState.h"
 #include "ui/CMenuDlg.h"
@@ -18,6 +20,17 @@ void Discard(QWidget* window) {
     window->deleteLater();
 }
 
+// The point in `list`'s own coordinates when it lies on the shown part of
+// the list (its window is larger than the outline it is cut to).
+std::optional<QPoint> PointOnList(const QWidget* list, const QPoint& global) {
+    if (!list || !list->isVisible())
+        return std::nullopt;
+    const QPoint local = list->mapFromGlobal(global);
+    if (!list->rect().contains(local) || !list->mask().contains(local))
+        return std::nullopt;
+    return local;
+}
+
 } // namespace
 
 FunctionLists::FunctionLists(QWidget& mainWindow, ProgramState& state, const SkinFonts& fonts)
@@ -30,16 +43,55 @@ FunctionLists::~FunctionLists() {
 
 void FunctionLists::Open(int slot) {
     const QPoint origin = main_.mapToGlobal(QPoint(0, 0));
+    warned_ = false;
     model_.Open(slot, {origin.x(), origin.y()});
+    pressOpenedList_ = list_ && !warned_;
 }
 
-void FunctionLists::Close() { model_.Close(); }
+void FunctionLists::Close() {
+    pressOpenedList_ = false;
+    model_.Close();
+}
+
+// The sub-list first: it is the one on top where the two windows meet.
+bool FunctionLists::PassHeldMove(const QPoint& global) {
+    if (!pressOpenedList_)
+        return false;
+    if (const auto p = PointOnList(sub_.data(), global)) {
+        model_.SubMove(p->x(), p->y());
+        return true;
+    }
+    if (const auto p = PointOnList(list_.data(), global)) {
+        model_.ListMove(p->x(), p->y());
+        return true;
+    }
+    return false;
+}
+
+bool FunctionLists::PassHeldRelease(const QPoint& global) {
+    if (!std::exchange(pressOpenedList_, false))
+        return false;
+    // The release may come without a move at its place: the row under it
+    // is found first, as the list's own release would find it.
+    if (const auto p = PointOnList(sub_.data(), global)) {
+        model_.SubMove(p->x(), p->y());
+        model_.SubRelease();
+        return true;
+    }
+    if (const auto p = PointOnList(list_.data(), global)) {
+        model_.ListMove(p->x(), p->y());
+        model_.ListRelease();
+        return true;
+    }
+    return false;
+}
 
 CMenuDlg* FunctionLists::FunctionList() const { return list_.data(); }
 
 CSubMenuDlg* FunctionLists::SubList() const { return sub_.data(); }
 
 bool FunctionLists::RunLeftButtonWarning() {
+    warned_ = true;
     return ::RunLeftButtonWarning(&main_, state_, fonts_);
 }
 

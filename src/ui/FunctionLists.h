@@ -5,6 +5,7 @@
 
 class CMenuDlg;
 class CSubMenuDlg;
+class QPoint;
 class QWidget;
 struct ProgramState;
 struct SkinFonts;
@@ -22,6 +23,19 @@ public:
     void Open(int slot);
     // A press anywhere on the main page.
     void Close();
+
+    // While the button pressed on a slot is still held, the main window
+    // keeps the pointer (the desktop's implicit grab), so the lists never
+    // see it. The main window passes its moves with the button held and its
+    // release on here: while the press that opened the list lasts, a point
+    // (on the screen) over a shown list or sub-list goes to that list, so
+    // pressing on a slot, dragging into the list and letting go on a row
+    // chooses the row. True when a list took the point. A press that had
+    // the left-button warning answered first is over by then: the dialog
+    // took the pointer.
+    bool PassHeldMove(const QPoint& global);
+    // Ends the press, whether a list took the release or not.
+    bool PassHeldRelease(const QPoint& global);
 
     // The open windows, if any (for screenshots and tests).
     CMenuDlg* FunctionList() const;
@@ -46,4 +60,6 @@ private:
     FunctionListModel model_;
     QPointer<CMenuDlg> list_;
     QPointer<CSubMenuDlg> sub_;
+    bool warned_ = false;          // the warning ran during the last Open
+    bool pressOpenedList_ = false; // the press that opened the list lasts
 };

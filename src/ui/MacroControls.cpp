@@ -3,12 +3,52 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QValidator>
 
 // --- MacroTextField ------------------------------------------------------------
+
+namespace {
+
+// The field's length limit counts UTF-16 units, so an insertion cut at the
+// limit can end on the first half of a surrogate pair. Such a half is taken
+// out again: the field only ever holds whole characters.
+class WholeCharactersValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        QString kept;
+        kept.reserve(input.size());
+        int cursor = 0;
+        const auto keep = [&](qsizetype i) {
+            kept += input.at(i);
+            if (i < pos)
+                ++cursor;
+        };
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c.isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate()) {
+                keep(i);
+                keep(++i);
+            } else if (!c.isSurrogate()) {
+                keep(i);
+            }
+        }
+        input = kept;
+        pos = cursor;
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 MacroTextField::MacroTextField(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignCenter);
     setFrame(false);
+}
+
+void MacroTextField::LimitToUnits(int units) {
+    setMaxLength(units);
+    setValidator(new WholeCharactersValidator(this));
 }
 
 std::string MacroTextField::Text() const { return text().toStdString(); }

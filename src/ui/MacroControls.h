@@ -13,6 +13,9 @@
 class MacroTextField : public QLineEdit, public TextField {
 public:
     explicit MacroTextField(QWidget* parent);
+    // At most `units` UTF-16 units, counted as the macro record stores them;
+    // a character that does not fit whole is left out, never cut in half.
+    void LimitToUnits(int units);
     std::string Text() const override;
     void SetText(const std::string& text) override;
     void SetEnabled(bool enabled) override;

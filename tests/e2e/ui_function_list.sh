@@ -12,6 +12,10 @@
 #   warning  slot 0 holds the only left button: the warning comes first;
 #            Escape, its cancel area, its caption and a release outside open
 #            no list; its proceed area and Enter do
+#   drag     the drop-down gesture: the button pressed on a slot and held,
+#            moved into its list and released on a row chooses that row, and
+#            on into a category's sub-list, on an item chooses that item;
+#            apply sends both, and a press of the button sends the key
 #   shots    screenshots of an open list with its sub-list, and of the warning
 set -euo pipefail
 scenario=$1 run_dir=$2 helper=$3 shots=$4
@@ -131,6 +135,51 @@ warning)
   [ "$(ui_ini "$work/config.ini" Config1 K0)" = 2 ] || fail "K0 is not 2"
   [ "$(ui_ini "$work/config.ini" Config1 K1)" = 1 ] || fail "K1 is not 1"
   echo "the warning came first each time; Escape and cancel kept the list closed, proceed and Enter opened it"
+  ;;
+drag)
+  # press_slot SLOT: the button goes down on the slot's area and stays down;
+  # the list opens under the slot. Sets lx, ly.
+  press_slot() {
+    local x y w h
+    read -r x y w h < <(ui_entry $((25 + $1)))
+    ui_origin
+    xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
+    sleep 0.2
+    xdotool mousedown 1
+    ui_window_at MainMenuDlg
+    lx=$X ly=$Y
+    [ "$lx,$ly" = "$((wx + x)),$((wy + y + h))" ] || fail "list at $lx,$ly, not under slot $1's area"
+  }
+  release() { xdotool mouseup 1; sleep 0.3; }
+  press_slot 1
+  ui_hover_row 2                           # through Right button, held
+  ui_hover_row 4                           # Back
+  release
+  ui_gone MainMenuDlg || fail "releasing on row 4 left the list open"
+  press_slot 2
+  ui_hover_row 6
+  ui_hover_row 8                           # the media keys' sub-list opens
+  ui_window_at SubMenuDlg
+  sx=$X sy=$Y
+  xdotool mousemove $((sx + list_width / 2)) $((sy + sub_row / 2))
+  sleep 0.3
+  xdotool mousemove $((sx + list_width / 2)) $((sy + 3 * sub_row + sub_row / 2)) # Volume up
+  sleep 0.3
+  release
+  ui_gone MainMenuDlg && ui_gone SubMenuDlg || fail "releasing on an item left the lists open"
+  ui_apply_profile1
+  [ "$(ui_ini "$work/config.ini" Config1 K1)" = 4 ] || fail "K1 is not 4"
+  [ "$(ui_ini "$work/config.ini" Config1 K2)" = 24 ] || fail "K2 is not 24"
+  grep -qx '07 10 02 04 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 2 did not get function 4"
+  grep -qx '07 10 03 00 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 3 did not get function 0"
+  ui_press 3
+  ui_wait_testbed_reports 27
+  [ "$(tail -n 1 "$work/reports")" = "07 17 00 E9 00 00 00 00" ] || fail "no Volume up report"
+  # A click on a slot still opens the list and leaves it open.
+  ui_open_list 3
+  ui_click_row 5
+  ui_gone MainMenuDlg || fail "a click on row 5 left the list open"
+  echo "dragged from slot 1 to row 4 and from slot 2 through the media keys to Volume up: both applied"
   ;;
 shots)
   # shot NAME LEFT TOP RIGHT BOTTOM: the screen around that box, with a margin.

@@ -7,7 +7,8 @@
 #            holds the keyboard (no other window gets a key, no other client
 #            can grab it), stopped, given a repeat count and applied; bound to
 #            a button through the function list and applied, a press of that
-#            button plays exactly the recorded keys with their delays
+#            button plays exactly the recorded keys with their delays; the
+#            delays are the gaps between the key events' server times
 #   refused  another client holds the keyboard: Record says so and starts
 #            nothing, the macro keeps its events
 #   sigterm  SIGTERM while recording: the program ends in order and the
@@ -20,8 +21,8 @@ scenario=$1 run_dir=$2 helper=$3 probe=$4 shots=$5
 ui_need_display "$@"
 mkdir -p "$shots"
 
-watcher=""
-trap 'if [ -n "$watcher" ]; then kill "$watcher" 2>/dev/null || true; fi; ui_cleanup_vornel' EXIT
+watcher="" raw=""
+trap 'for p in $watcher $raw; do kill "$p" 2>/dev/null || true; done; ui_cleanup_vornel' EXIT
 fail() { ui_testbed_fail "macro-$scenario-failed" "$@"; }
 
 # The shipped files, in English.
@@ -63,6 +64,10 @@ record)
   "$probe" watch "$work/watched" &
   watcher=$!
   for _ in $(seq 1 50); do grep -q ready "$work/watched" 2>/dev/null && break; sleep 0.1; done
+  # The X server's time of every key event, seen even while vornel holds the keyboard.
+  "$probe" raw "$work/raw" &
+  raw=$!
+  for _ in $(seq 1 50); do grep -q ready "$work/raw" 2>/dev/null && break; sleep 0.1; done
   record_button
   keyboard_free && fail "another client could grab the keyboard while recording"
   xdotool keydown a; sleep 0.25
@@ -76,6 +81,10 @@ record)
   for _ in $(seq 1 30); do grep -q '^press' "$work/watched" && break; sleep 0.1; done
   grep -q '^press' "$work/watched" || fail "the watching window gets no keys at all"
   kill "$watcher"; wait "$watcher" 2>/dev/null || true; watcher=""
+  kill "$raw"; wait "$raw" 2>/dev/null || true; raw=""
+  # The server times of A down, B down, A up, B up (key codes 38 and 56).
+  mapfile -t stamps < <(awk '$2 == 38 || $2 == 56 { print $3 }' "$work/raw" | head -n 4)
+  [ "${#stamps[@]}" = 4 ] || fail "the raw key events: $(cat "$work/raw")"
 
   control_shot MACRODISPLAY 2 "$work/events-recorded.png"
   changed=$(compare -metric AE "$work/events-empty.png" "$work/events-recorded.png" null: 2>&1 || true)
@@ -93,9 +102,12 @@ record)
   read -r vk2 a2 d2 <<<"${rec[3]}"; read -r vk3 a3 d3 <<<"${rec[4]}"
   [ "$vk0 $a0,$vk1 $a1,$vk2 $a2,$vk3 $a3" = "65 1,66 1,65 2,66 2" ] ||
     fail "recorded events: ${rec[*]:1}"
-  # The recorded gaps follow the typing (xdotool adds its own start-up time).
+  # The recorded gaps follow the typing (xdotool adds its own start-up time),
+  # to the millisecond of the key events' own times.
   [ "$d0" -ge 200 ] && [ "$d1" -ge 150 ] && [ "$d2" -ge 250 ] && [ "$d3" = 30 ] ||
     fail "recorded delays $d0 $d1 $d2 $d3"
+  gaps="$((stamps[1] - stamps[0])) $((stamps[2] - stamps[1])) $((stamps[3] - stamps[2]))"
+  [ "$d0 $d1 $d2" = "$gaps" ] || fail "recorded delays $d0 $d1 $d2, the keys' gaps $gaps"
 
   # Slot 3 (device button 5) gets the new macro from the function list.
   ui_click_entry 9

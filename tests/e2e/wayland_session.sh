@@ -11,7 +11,8 @@
 #             keyboard reach the program through Weston: the function list
 #             opens as a pop-up at its place under the slot, a category
 #             row's sub-list beside it, and a choice
-#             from it is applied; the left-button warning shows there too
+#             from it is applied; a press on a slot held and released on a
+#             row of its list chooses that row; the left-button warning shows there too
 #             and Escape cancels it; a macro is recorded from typed keys
 #             although Weston 10 offers no shortcuts inhibitor, and the
 #             record control's hint says that only this window's keys count;
@@ -107,6 +108,28 @@ input)
   ui_apply_profile1
   [ "$(ui_ini "$work/config.ini" Config1 K1)" = 4 ] || fail "K1 is not 4 after choosing Back"
   grep -qx '07 10 02 04 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 2 did not get function 4"
+
+  # The drop-down gesture: the button pressed on slot 2 and held, moved
+  # into its list and released on row 6; the compositor keeps the pointer
+  # with the window until the release.
+  read -r x y w h < <(ui_entry 27)
+  lx=$((wx + x)) ly=$((wy + y + h))
+  pointer_aside
+  crop drag-before "$list_width" $((row * 10)) "$lx" "$ly"
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.5
+  ui_hover_row 2
+  ui_hover_row 6
+  xdotool mouseup 1
+  sleep 0.3
+  pointer_aside
+  crop drag-closed "$list_width" $((row * 10)) "$lx" "$ly"
+  [ "$(differing drag-before drag-closed)" = 0 ] || fail "the list stayed open after the drag"
+  ui_apply_profile1
+  [ "$(ui_ini "$work/config.ini" Config1 K2)" = 6 ] || fail "K2 is not 6 after the drag to row 6"
+  grep -qx '07 10 03 06 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 3 did not get function 6"
 
   # Slot 0 holds the only left button: the warning comes first, at the
   # list's place; it takes the keyboard, and Escape cancels: no list opens.

@@ -6,7 +6,13 @@
 //   x_keyboard_probe watch FILE  a small window that keeps the input focus
 //                                and writes one line per key press it gets
 //                                ("press KEYCODE") to FILE, until killed
+//   x_keyboard_probe raw FILE    writes one line per key event of any
+//                                keyboard ("press|release KEYCODE TIME", TIME
+//                                the X server's time in ms) to FILE, until
+//                                killed; raw events come even while another
+//                                client holds the keyboard
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 #include <chrono>
 #include <cstdio>
@@ -70,6 +76,37 @@ int Watch(Display* display, const char* path) {
     }
 }
 
+int Raw(Display* display, const char* path) {
+    int opcode = 0, event = 0, error = 0;
+    int major = 2, minor = 1; // raw events regardless of grabs
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success)
+        return 2;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XSync(display, False);
+    std::FILE* out = std::fopen(path, "w");
+    if (!out)
+        return 2;
+    std::fprintf(out, "ready\n");
+    std::fflush(out);
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.xcookie.type != GenericEvent || e.xcookie.extension != opcode ||
+            !XGetEventData(display, &e.xcookie))
+            continue;
+        const auto* raw = static_cast<const XIRawEvent*>(e.xcookie.data);
+        std::fprintf(out, "%s %d %lu\n", raw->evtype == XI_RawKeyPress ? "press" : "release",
+                     raw->detail, static_cast<unsigned long>(raw->time));
+        std::fflush(out);
+        XFreeEventData(display, &e.xcookie);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +121,8 @@ int main(int argc, char** argv) {
         return Hold(display, argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "watch") == 0)
         return Watch(display, argv[2]);
-    std::fprintf(stderr, "usage: %s grab | hold FILE | watch FILE\n", argv[0]);
+    if (argc == 3 && std::strcmp(argv[1], "raw") == 0)
+        return Raw(display, argv[2]);
+    std::fprintf(stderr, "usage: %s grab | hold FILE | watch FILE | raw FILE\n", argv[0]);
     return 2;
 }

@@ -16,10 +16,11 @@ public:
     void Stop() override { handler = nullptr; }
     bool Active() const override { return handler != nullptr; }
 
-    // A press or release of the key with this X11 key code.
-    void Key(bool press, uint32_t keycode) {
+    // A press or release of the key with this X11 key code, stamped with
+    // the event time `timeMs`.
+    void Key(bool press, uint32_t keycode, uint32_t timeMs = 0) {
         if (handler)
-            handler(press, keycode);
+            handler(press, keycode, timeMs);
     }
 
     bool refuse = false;

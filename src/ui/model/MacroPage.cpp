@@ -1,7 +1,6 @@
 #include "ui/model/MacroPage.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "state/Utf.h"
 #include "macro/EventLines.h"
@@ -198,12 +197,4 @@ void MacroPage::ToggleHoldMode() {
         Tables().EditUserMacro(Tables().currentMacro, [](MacroRecord& r) { r.repeatEnabled = 0; });
     }
     Repaint();
-}
-
-// --- shared helpers -----------------------------------------------------------
-
-int32_t UtcTimeOfDayMs() {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    return static_cast<int32_t>(ms % 86'400'000);
 }

@@ -39,8 +39,6 @@ struct MacroPageHooks {
     // recorder and to no program. False when the desktop refuses.
     std::function<bool()> startKeyCapture;
     std::function<void()> stopKeyCapture;
-    // UTC time of day in milliseconds; the system clock when not given.
-    std::function<int32_t()> timeOfDay;
 };
 
 // The macro half of the advanced page: the macro list, the name and repeat
@@ -107,14 +105,16 @@ public:
     // A key message of the window thread: recorded while a recording runs,
     // then the rules that hold at all times (Enter and Escape presses, and
     // F10 in any message, are dropped). True when the message is dropped.
-    bool PreTranslateKey(int32_t kind, uint32_t virtualKey);
-    // Milliseconds since the previous call, at most 65535.
-    int32_t MeasureEventGap();
+    // `eventTimeMs` is the key event's own time stamp (KeyboardCapture).
+    bool PreTranslateKey(int32_t kind, uint32_t virtualKey, uint32_t eventTimeMs);
+    // Milliseconds from the previous call's time stamp to this one, at most
+    // 65535.
+    int32_t MeasureEventGap(uint32_t eventTimeMs);
 
 private:
     MacroTables& Tables();
     int EventsShown(int m) const;
-    bool RecordKey(int32_t kind, uint32_t virtualKey);
+    bool RecordKey(int32_t kind, uint32_t virtualKey, uint32_t eventTimeMs);
     void ShowRepeatField(bool enabled, int32_t count);
     void Repaint();
 
@@ -131,8 +131,6 @@ int FindMacroByName(const MacroTables& tables, std::string_view text, int count)
 // The UTF-8 text cut to the 19 UTF-16 units a macro name holds, never in
 // the middle of a character.
 std::string MacroNameOf(std::string_view text);
-// UTC time of day in milliseconds, from the system clock.
-int32_t UtcTimeOfDayMs();
 // The rules every key message of the main window passes, recording or not:
 // Enter and Escape presses, and F10 in any message, are dropped (true).
 bool DroppedByKeyRules(int32_t kind, uint32_t virtualKey);

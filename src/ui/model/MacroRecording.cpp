@@ -12,8 +12,10 @@
 
 namespace {
 
-constexpr int32_t kDayMs = 86'400'000;
-constexpr int32_t kLongestGap = 65535;
+constexpr uint32_t kLongestGap = 65535;
+// Time stamps count on from one key to the next; a difference beyond half
+// the 32-bit range can only be a stamp older than the last one.
+constexpr uint32_t kBackwards = 0x8000'0000u;
 
 } // namespace
 
@@ -73,18 +75,21 @@ void MacroPage::StopRecording() {
     Repaint(); // the control's caption is Record again
 }
 
-int32_t MacroPage::MeasureEventGap() {
+// The gap comes from the key events' own time stamps, not from a clock read
+// when the key is handled: keys queued behind other work keep their gaps,
+// and a step of the system clock changes nothing.
+int32_t MacroPage::MeasureEventGap(uint32_t eventTimeMs) {
     RecordingState& rec = state_.editor.recording;
-    const int32_t now = hooks_.timeOfDay ? hooks_.timeOfDay() : UtcTimeOfDayMs();
-    int32_t gap = now - rec.lastEventTime;
-    rec.lastEventTime = now;
-    if (gap < 0)
-        gap += kDayMs; // the clock passed midnight
-    return std::min(gap, kLongestGap);
+    // Unsigned: a stamp that wrapped around past zero still counts on.
+    uint32_t gap = eventTimeMs - rec.lastEventTime;
+    rec.lastEventTime = eventTimeMs;
+    if (gap >= kBackwards)
+        gap = 0;
+    return static_cast<int32_t>(std::min(gap, kLongestGap));
 }
 
-bool MacroPage::PreTranslateKey(int32_t kind, uint32_t virtualKey) {
-    if (IsRecording() && IsKeyMessage(kind) && !RecordKey(kind, virtualKey))
+bool MacroPage::PreTranslateKey(int32_t kind, uint32_t virtualKey, uint32_t eventTimeMs) {
+    if (IsRecording() && IsKeyMessage(kind) && !RecordKey(kind, virtualKey, eventTimeMs))
         return false; // refused: the message passes on without the rules below
     return DroppedByKeyRules(kind, virtualKey);
 }
@@ -98,7 +103,7 @@ bool DroppedByKeyRules(int32_t kind, uint32_t virtualKey) {
 
 // Returns false for a key that is refused (it leaves the last key message
 // as it was), true otherwise.
-bool MacroPage::RecordKey(int32_t kind, uint32_t virtualKey) {
+bool MacroPage::RecordKey(int32_t kind, uint32_t virtualKey, uint32_t eventTimeMs) {
     MacroTables& t = Tables();
     RecordingState& rec = state_.editor.recording;
     const auto keepAsLast = [&] {
@@ -139,7 +144,7 @@ bool MacroPage::RecordKey(int32_t kind, uint32_t virtualKey) {
         --rec.heldKeyCount;
         action = kActionRelease;
     }
-    const int32_t gap = MeasureEventGap();
+    const int32_t gap = MeasureEventGap(eventTimeMs);
     t.EditUserMacro(rec.recordingMacro, [&](MacroRecord& r) {
         r.events[n] = {VirtualKeyToUsage(vk), action};
         if (n > 0) {

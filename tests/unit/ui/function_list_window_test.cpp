@@ -150,6 +150,22 @@ protected:
         const Pt p = MainPage(25 + slot);
         ClickAt(&window, QPoint(p.x, p.y));
     }
+    // A press on slot `slot`'s area, the button kept down.
+    void PressSlot(int slot) {
+        const Pt p = MainPage(25 + slot);
+        PressAt(&window, QPoint(p.x, p.y));
+    }
+    // While the button is held the main window keeps the pointer, as the
+    // desktop's implicit grab does: moves and the release over a list come
+    // to the main window, at a point on the screen.
+    void HeldMoveTo(QPoint global) {
+        SendMouse(&window, QEvent::MouseMove, window.mapFromGlobal(global), Qt::NoButton,
+                  Qt::LeftButton);
+    }
+    void HeldReleaseAt(QPoint global) {
+        SendMouse(&window, QEvent::MouseButtonRelease, window.mapFromGlobal(global), Qt::LeftButton,
+                  Qt::NoButton);
+    }
     CMenuDlg* List() const { return window.Lists()->FunctionList(); }
     CSubMenuDlg* Sub() const { return window.Lists()->SubList(); }
     // Deletes the windows whose deletion waits for the event loop.
@@ -257,6 +273,97 @@ TEST_F(ListWindowTest, ItemsOfTheSubListsStoreTheirCodes) {
         EXPECT_TRUE(list.isNull());
         EXPECT_TRUE(sub.isNull());
     }
+}
+
+// The drop-down gesture: press on a slot, drag into the list (on into a
+// sub-list) and let go on a row.
+TEST_F(ListWindowTest, ADragFromTheSlotChoosesTheRowItIsReleasedOn) {
+    struct Case {
+        const char* what;
+        int slot, row, item; // item 0: released on the row itself
+        int32_t code;        // 0: the slot keeps its function
+        const char* shown;
+    } cases[] = {
+        {"a function row", 1, 3, 0, 3, "f3"},
+        {"the first row", 4, 1, 0, 1, "f1"},
+        {"an item of category 10", 2, 10, 4, 34, "f34"},
+        {"an item of category 7", 1, 7, 6, 16, "f16"},
+        {"a user macro", 3, 9, 2, 42, "m1"},
+        {"a category row", 1, 8, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t before = state.profile.K[c.slot];
+        PressSlot(c.slot);
+        ASSERT_NE(List(), nullptr);
+        QPointer<CMenuDlg> list = List();
+        HeldMoveTo(list->mapToGlobal(Row(2)));
+        EXPECT_EQ(state.lists.listHover, 2);
+        EXPECT_EQ(state.page.mainHover, kNoEntry) << "the window under the list lights up";
+        QPoint releaseAt = list->mapToGlobal(Row(c.row));
+        HeldMoveTo(releaseAt);
+        EXPECT_EQ(state.lists.listHover, c.row);
+        if (c.item > 0) {
+            ASSERT_NE(Sub(), nullptr);
+            releaseAt = Sub()->mapToGlobal(Row(c.item));
+            HeldMoveTo(releaseAt);
+            EXPECT_EQ(state.lists.subHover, c.item);
+        }
+        HeldReleaseAt(releaseAt);
+        EXPECT_FALSE(state.page.pointerPressed);
+        if (c.code == 0) {
+            EXPECT_EQ(state.profile.K[c.slot], before);
+            EXPECT_EQ(List(), list.data()); // open, its sub-list too
+            EXPECT_NE(Sub(), nullptr);
+            ClickAt(&window, QPoint(kNowhere.x, kNowhere.y));
+        } else {
+            EXPECT_EQ(state.profile.K[c.slot], c.code);
+            EXPECT_EQ(SlotText(c.slot), c.shown);
+            EXPECT_EQ(List(), nullptr);
+            EXPECT_FALSE(list->isVisible());
+        }
+        Flush();
+        EXPECT_TRUE(window.findChildren<CMenuDlg*>().isEmpty());
+    }
+}
+
+// Only the held press passes the pointer on, and only over a list: a click
+// opens the list as before, and a drag that ends beside the list leaves it.
+TEST_F(ListWindowTest, ClickingTheSlotOrReleasingBesideTheListChoosesNothing) {
+    ClickSlot(1);
+    ASSERT_NE(List(), nullptr);
+    SendMouse(&window, QEvent::MouseMove, window.mapFromGlobal(List()->mapToGlobal(Row(3))),
+              Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(state.lists.listHover, kNoEntry);
+    ClickAt(List(), Row(4));
+    EXPECT_EQ(state.profile.K[1], 4);
+
+    PressSlot(1);
+    ASSERT_NE(List(), nullptr);
+    HeldMoveTo(List()->mapToGlobal(Row(3)));
+    // Off the list's outline, inside its window, then onto the main page.
+    HeldMoveTo(List()->mapToGlobal(QPoint(kListWidth + 20, 20)));
+    HeldMoveTo(window.mapToGlobal(QPoint(kNowhere.x, kNowhere.y)));
+    HeldReleaseAt(window.mapToGlobal(QPoint(kNowhere.x, kNowhere.y)));
+    EXPECT_EQ(state.profile.K[1], 4);
+    ASSERT_NE(List(), nullptr);
+    EXPECT_TRUE(List()->isVisible());
+    EXPECT_FALSE(state.page.pointerPressed);
+}
+
+// After the warning the press is over: the list is then chosen from by its
+// own clicks only.
+TEST_F(ListWindowTest, AfterTheWarningTheListOpensForClicksAsBefore) {
+    answer = [](WarningDlg& d) { ClickAt(&d, QPoint(15, 15)); }; // proceed
+    PressSlot(0);
+    EXPECT_EQ(warningsShown, 1);
+    ASSERT_NE(List(), nullptr);
+    SendMouse(&window, QEvent::MouseButtonRelease,
+              window.mapFromGlobal(List()->mapToGlobal(Row(3))), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(state.profile.K[0], 1);
+    ClickAt(List(), Row(5));
+    EXPECT_EQ(state.profile.K[0], 5);
+    EXPECT_EQ(state.profile.K[1], 1); // the left button moved on
 }
 
 TEST_F(ListWindowTest, TheLinesBelowTheLastRowsChooseNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -148,6 +149,55 @@ TEST_F(MacroPageWindow, TheNameFieldTakesNineteenCharactersAndNewAddsTheMacro) {
     EXPECT_EQ(Events()->count(), 0);
 }
 
+// A character outside the BMP is two UTF-16 units, and the name holds 19:
+// at the limit it goes in whole or not at all, however it arrives.
+TEST_F(MacroPageWindow, TheNameFieldNeverHoldsHalfACharacter) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString digits18 = QStringLiteral("123456789012345678");
+    struct Case {
+        const char* what;
+        QString before;
+        int cursor;
+        std::function<void(QLineEdit&)> enter;
+        QString after;
+    };
+    const auto paste = [](const QString& text) {
+        return [text](QLineEdit& field) {
+            QGuiApplication::clipboard()->setText(text);
+            field.paste();
+        };
+    };
+    const auto type = [](const QString& text) {
+        return [text](QLineEdit& field) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+            QApplication::sendEvent(&field, &press);
+        };
+    };
+    const Case cases[] = {
+        {"paste of 18 digits and an emoji", "", 0, paste(digits18 + emoji), digits18},
+        {"paste of 19 digits and an emoji", "", 0, paste(digits18 + "9" + emoji), digits18 + "9"},
+        {"emoji typed after 18 units", digits18, 18, type(emoji), digits18},
+        {"emoji pasted between 18 units", digits18, 5, paste(emoji), digits18},
+        {"emoji typed after 17 units fits", "12345678901234567", 17, type(emoji),
+         "12345678901234567" + emoji},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit& field = *NameField();
+        field.setFocus();
+        field.setText(c.before);
+        field.setCursorPosition(c.cursor);
+        c.enter(field);
+        EXPECT_EQ(field.text(), c.after); // whole characters only
+
+        Click(Advanced(AdvancedEntry::AddMacro));
+        const MacroRecord& added = Macro(state.macros.currentMacro);
+        EXPECT_EQ(MacroNameUtf8(added), c.after.toStdString());
+        EXPECT_EQ(MacroNameUnits(added), c.after.toStdU16String());
+        EXPECT_EQ(MacroList()->item(state.macros.currentMacro)->text(), c.after);
+    }
+}
+
 TEST_F(MacroPageWindow, RecordingTakesTheKeyboardUntilStop) {
     Click(Advanced(AdvancedEntry::Record));
     ASSERT_TRUE(keyboard.Active());
@@ -163,6 +213,25 @@ TEST_F(MacroPageWindow, RecordingTakesTheKeyboardUntilStop) {
     EXPECT_EQ(Events()->LineText(0), "[↓]A");
     EXPECT_EQ(Events()->LineText(2), "[↑]A");
     EXPECT_EQ(MacroNameUtf8(Macro(1)), "second");
+}
+
+// The delays are the gaps between the key events' own time stamps, however
+// late the window gets to the keys.
+TEST_F(MacroPageWindow, RecordedDelaysComeFromTheKeyEventsTimeStamps) {
+    Click(Advanced(AdvancedEntry::Record));
+    ASSERT_TRUE(keyboard.Active());
+    keyboard.Key(true, kKeyA, 0xFFFF'FF00u);
+    keyboard.Key(true, kKeyB, 0xFFFF'FFC8u);
+    keyboard.Key(false, kKeyA, 0x0000'0010u); // the server's count wrapped
+    keyboard.Key(false, kKeyB, 0x0002'0000u);
+    Click(Advanced(AdvancedEntry::Record));
+    const MacroRecord& r = Macro(1);
+    ASSERT_EQ(r.eventCount, 4);
+    EXPECT_EQ(r.DelayAfter(0), 200);
+    EXPECT_EQ(r.DelayAfter(1), 72);
+    EXPECT_EQ(r.DelayAfter(2), 65535);
+    EXPECT_EQ(r.DelayAfter(3), 30);
+    EXPECT_EQ(Events()->LineText(1), "    200ms");
 }
 
 TEST_F(MacroPageWindow, HidingOrMinimisingEndsTheRecordingAsStopDoes) {
@@ -310,9 +379,12 @@ protected:
         MacroPageWindow::TearDown();
         wayland.reset();
     }
-    // Returns whether anyone took the event.
-    bool Type(QWidget* to, QEvent::Type type, int key, uint32_t xkbKeycode, bool autoRepeat = false) {
+    // Returns whether anyone took the event; `timeMs` is the compositor's
+    // time of the key event.
+    bool Type(QWidget* to, QEvent::Type type, int key, uint32_t xkbKeycode, bool autoRepeat = false,
+              ulong timeMs = 0) {
         QKeyEvent event(type, key, Qt::NoModifier, xkbKeycode, 0, 0, QString(QChar(key)).toLower(), autoRepeat);
+        event.setTimestamp(timeMs);
         return QApplication::sendEvent(to, &event);
     }
 
@@ -348,6 +420,20 @@ TEST_P(WaylandMacroPageWindow, RecordsTheKeysTypedIntoTheWindowWithOrWithoutTheC
     Type(NameField(), QEvent::KeyPress, Qt::Key_B, kKeyB);
     EXPECT_EQ(Macro(1).eventCount, 2);
     EXPECT_EQ(NameField()->text(), "secondb");
+}
+
+TEST_P(WaylandMacroPageWindow, RecordedDelaysComeFromTheCompositorsKeyTimes) {
+    Click(Advanced(AdvancedEntry::Record));
+    Type(&window, QEvent::KeyPress, Qt::Key_A, kKeyA, false, 40'000);
+    Type(&window, QEvent::KeyPress, Qt::Key_B, kKeyB, false, 40'180);
+    Type(&window, QEvent::KeyRelease, Qt::Key_A, kKeyA, false, 40'185);
+    Type(&window, QEvent::KeyRelease, Qt::Key_B, kKeyB, false, 41'000);
+    Click(Advanced(AdvancedEntry::Record));
+    const MacroRecord& r = Macro(1);
+    ASSERT_EQ(r.eventCount, 4);
+    EXPECT_EQ(r.DelayAfter(0), 180);
+    EXPECT_EQ(r.DelayAfter(1), 5);
+    EXPECT_EQ(r.DelayAfter(2), 815);
 }
 
 TEST_P(WaylandMacroPageWindow, EveryWayARecordingEndsGivesTheShortcutsBack) {

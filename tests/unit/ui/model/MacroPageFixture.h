@@ -31,7 +31,6 @@ protected:
             return keyboardFree;
         };
         h.stopKeyCapture = [this] { capturing = false; };
-        h.timeOfDay = [this] { return now; };
         return h;
     }
 
@@ -67,6 +66,5 @@ protected:
     bool keyboardFree = true;
     bool capturing = false;
     int captureStarts = 0;
-    int32_t now = 0;
     MacroPage page{state, Hooks()};
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "state/Messages.h"
 #include "MacroPageFixture.h"
 #include "macro/EventLines.h"
@@ -21,13 +25,10 @@ protected:
         page.ToggleRecording();
         ASSERT_TRUE(state.macros.isRecording);
     }
-    // A key message at time `at` (ms of the day); true when dropped.
-    bool Key(int32_t kind, uint8_t vk, int32_t at) {
-        now = at;
-        return page.PreTranslateKey(kind, vk);
-    }
-    void Down(uint8_t vk, int32_t at) { Key(KeyMessage::KeyDown, vk, at); }
-    void Up(uint8_t vk, int32_t at) { Key(KeyMessage::KeyUp, vk, at); }
+    // A key message whose event is stamped `at` (ms); true when dropped.
+    bool Key(int32_t kind, uint8_t vk, uint32_t at) { return page.PreTranslateKey(kind, vk, at); }
+    void Down(uint8_t vk, uint32_t at) { Key(KeyMessage::KeyDown, vk, at); }
+    void Up(uint8_t vk, uint32_t at) { Key(KeyMessage::KeyUp, vk, at); }
     const MacroRecord& Recorded() const { return Macro(1); }
 };
 
@@ -129,22 +130,64 @@ TEST_F(Recording, AReleaseOfAKeyPressedBeforeTheRecordingIsIgnored) {
     EXPECT_EQ(Recorded().events[0], (MacroEvent{4, kActionPress}));
 }
 
-TEST_F(Recording, OneEventLeavesItsDelayZeroALongPauseIs65535AndMidnightWraps) {
+TEST_F(Recording, OneEventLeavesItsDelayZero) {
     Start();
     Down(kA, 86'399'990);
     page.StopRecording();
     EXPECT_EQ(Recorded().eventCount, 1);
     EXPECT_EQ(Recorded().DelayAfter(0), 0);
-
-    Start();
-    Down(kA, 1000);
-    Up(kA, 1000 + 120'000); // two minutes
-    Down(kB, 86'399'995);
-    Up(kB, 15); // 20 ms later, past midnight
-    page.StopRecording();
-    EXPECT_EQ(Recorded().DelayAfter(0), 65535);
-    EXPECT_EQ(Recorded().DelayAfter(2), 20);
 }
+
+// The delays are the differences of the key events' time stamps, which are
+// 32-bit milliseconds that wrap around; the first key's stamp only starts
+// the count.
+struct GapCase {
+    const char* what;
+    std::vector<uint32_t> stamps; // of A down, A up, B down, B up
+    std::vector<uint16_t> delays; // delayAfter[0..2]
+};
+
+class RecordedGaps : public Recording, public testing::WithParamInterface<GapCase> {};
+
+TEST_P(RecordedGaps, AreTheDifferencesOfTheKeyEventStamps) {
+    const GapCase& c = GetParam();
+    Start();
+    Down(kA, c.stamps[0]);
+    Up(kA, c.stamps[1]);
+    Down(kB, c.stamps[2]);
+    Up(kB, c.stamps[3]);
+    page.StopRecording();
+    const MacroRecord& r = Recorded();
+    ASSERT_EQ(r.eventCount, 4);
+    EXPECT_EQ((std::vector<uint16_t>{r.DelayAfter(0), r.DelayAfter(1), r.DelayAfter(2)}), c.delays);
+    EXPECT_EQ(r.DelayAfter(3), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordedGaps,
+    testing::Values(
+        GapCase{"normal gaps", {5000, 5120, 5200, 5450}, {120, 80, 250}},
+        GapCase{"equal stamps", {700, 700, 700, 701}, {0, 0, 1}},
+        GapCase{"the 32-bit count wraps", {0xFFFF'FFF0u, 0xFFFF'FFFFu, 0x10, 0x30}, {15, 17, 32}},
+        GapCase{"wrapping right after the first key", {0xFFFF'FFFFu, 0, 1, 2}, {1, 1, 1}},
+        GapCase{"a gap over 65535 ms",
+                {1000, 1000 + 120'000, 1000 + 120'010, 1000 + 190'010},
+                {65535, 10, 65535}},
+        GapCase{"exactly 65535 ms", {0, 65535, 65536, 65536 + 65536}, {65535, 1, 65535}},
+        // A stamp older than the last one (never sent by a display server)
+        // is no pause of 49 days.
+        GapCase{"a stamp going back", {1000, 995, 1100, 1090}, {0, 105, 0}},
+        // Midnight means nothing to a stamp.
+        GapCase{"stamps past 24 hours",
+                {86'399'995, 86'400'015, 86'400'100, 86'400'200},
+                {20, 85, 100}}),
+    [](const testing::TestParamInfo<GapCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        return name;
+    });
 
 TEST_F(Recording, ThePressesStopAt108WhileReleasesGoOnUntil216Events) {
     Start();

@@ -12,7 +12,17 @@
 #   refused  another client holds the keyboard: Record says so and starts
 #            nothing, the macro keeps its events
 #   sigterm  SIGTERM while recording: the program ends in order and the
-#            keyboard is free afterwards; the library file is unchanged
+#            keyboard is free afterwards; the library file is unchanged and
+#            the recording is kept beside it
+#   switch   a recording runs when 中文 is clicked: it ends first, the question
+#            about the unsaved macros is answered Save, the English library
+#            holds the recording in the macro shown and the Chinese one is
+#            byte-identical
+#   unplug   the mouse unplugged with unsaved macros: they are kept beside the
+#            library, which is unchanged; the next start offers them, Restore
+#            brings them back unsaved and Set writes them
+#   marks    screenshots of the unsaved-changes mark and of the questions, in
+#            English and in Chinese
 #   shots    screenshots of the event list's context menu and of the page
 #            while a recording runs
 set -euo pipefail
@@ -49,6 +59,38 @@ type_into() {
 keyboard_free() { "$probe" grab >/dev/null; }
 # Record (or Stop) on the page.
 record_button() { click_advanced 4; sleep 0.5; }
+# The program's question or message box: captioned with the program's name
+# like the main window ("Vornel"; xdotool matches names without case).
+message_box() { xdotool search --onlyvisible --name '^vornel$' 2>/dev/null | grep -vx "$wid" | head -n 1 || true; }
+wait_box() {
+  box=""
+  for _ in $(seq 1 50); do box=$(message_box); [ -n "$box" ] && break; sleep 0.1; done
+  [ -n "$box" ] || fail "no question box: $1"
+  sleep 0.3
+}
+# answer KEY: the open box gets KEY (Return: its first answer, Escape: its last).
+answer() {
+  xdotool windowfocus "$box" key "$1"
+  for _ in $(seq 1 30); do [ -z "$(message_box)" ] && break; sleep 0.1; done
+  [ -z "$(message_box)" ] || fail "the question box stayed"
+  sleep 0.3
+}
+box_shot() { import -window "$box" "$shots/$1"; }
+# The area of the macro library's column: its title down to its hint line.
+library_shot() {
+  local x y w h hx hy hw hh
+  read -r x y w h < <(layout=$1 ui_entry 38)
+  read -r hx hy hw hh < <(layout=$1 ui_entry 46)
+  import -window "$wid" -crop "${w}x$((hy + hh - y))+$x+$y" +repage "$shots/$2"
+}
+# wait_end: the program (unplugged or signalled) ends with status 0.
+wait_end() {
+  local rc=0
+  timeout 10 tail --pid="$(cat "$work/reports.pid")" -f /dev/null || true
+  wait "$tb" || rc=$?
+  tb=""
+  [ "$rc" -eq 0 ] || fail "exit status $rc at the end"
+}
 
 ui_click_entry 10 # the advanced page
 sleep 0.5
@@ -172,8 +214,103 @@ sigterm)
   ui_end_vornel
   keyboard_free || fail "the keyboard is still grabbed after the program ended"
   cmp -s "$work/Macro_EN.dat" "$work/library-before" || fail "the library file changed"
-  echo "SIGTERM during a recording: orderly end, keyboard free, library unchanged"
+  mapfile -t kept < <(macro_record "$work/Macro_EN.unsaved.dat" 5)
+  [[ "${kept[0]}" =~ ^Type_Hello\ 0\ 1\ [12]$ ]] && [ "${kept[1]% *}" = "65 1" ] ||
+    fail "the recording was not kept beside the library: ${kept[*]}"
+  echo "SIGTERM during a recording: orderly end, keyboard free, library unchanged, the recording kept"
   exit 0
+  ;;
+switch)
+  cp "$work/Macro_CN.dat" "$work/chinese-before"
+  # "Type Hello", the last macro, is shown on entering the page.
+  record_button
+  xdotool key a
+  ui_click_entry 17 # 中文
+  wait_box "the language switch did not ask about the recorded macro"
+  keyboard_free || fail "the recording still holds the keyboard while the question is open"
+  answer Return # Save
+  ui_use_layout 0
+  [ "$(ui_ini "$work/config.ini" Init VER_SEL)" = 0 ] || fail "the language did not switch"
+  xdotool key b # nobody records now
+  sleep 0.5
+  cmp -s "$work/Macro_CN.dat" "$work/chinese-before" || fail "the Chinese library changed"
+  [ ! -e "$work/Macro_EN.unsaved.dat" ] || fail "a saved recording was also kept aside"
+  mapfile -t rec < <(macro_record "$work/Macro_EN.dat" 5)
+  [ "${rec[0]}" = "Type_Hello 0 1 2" ] || fail "English macro 5: ${rec[*]}"
+  [ "${rec[1]% *}" = "65 1" ] && [ "${rec[2]}" = "65 2 30" ] || fail "recorded events: ${rec[*]:1}"
+  ui_end_vornel
+  [ ! -e "$work/Macro_CN.unsaved.dat" ] || fail "unsaved Chinese macros were kept at the end"
+  echo "a recording across 中文 ended first, was saved into the macro shown; the Chinese library is byte-identical"
+  exit 0
+  ;;
+unplug)
+  cp "$work/Macro_EN.dat" "$work/library-before"
+  click_advanced 6 # Repeat on: the library has an unsaved change
+  library_shot "$advanced" unsaved-mark-en.png
+  echo "remove mouse" > "$work/control"
+  wait_end
+  [ "$(tail -n 1 "$reports")" = "07 20 00 00 00 00 00 00" ] || fail "the exit notice is not the last report"
+  cmp -s "$work/Macro_EN.dat" "$work/library-before" || fail "the unplug wrote the library"
+  [ -f "$work/Macro_EN.unsaved.dat" ] || fail "the unsaved macros were not kept"
+  mapfile -t kept < <(macro_record "$work/Macro_EN.unsaved.dat" 5)
+  [ "${kept[0]}" = "Type_Hello 1 1 12" ] || fail "kept macro 5: ${kept[0]}"
+
+  # The next start offers them once the window is up.
+  rm -f "$work/control" "$work"/reports*
+  ui_launch_vornel "$helper"
+  # Two windows are captioned Vornel now: the main one has the mask's size.
+  mw=$(identify -format '%w' "$work/skins/main_mask.jpg")
+  wid=""
+  for _ in $(seq 1 50); do
+    for id in $(xdotool search --onlyvisible --name '^vornel$' 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      [ "$WIDTH" = "$mw" ] && wid=$id
+    done
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no main window after the restart"
+  wait_box "the next start did not offer the kept macros"
+  box_shot kept-question-en.png
+  answer Return # Restore
+  [ ! -e "$work/Macro_EN.unsaved.dat" ] || fail "the kept file stayed after Restore"
+  cmp -s "$work/Macro_EN.dat" "$work/library-before" || fail "Restore wrote the library"
+  ui_click_entry 10 # the advanced page: the restored change shows as unsaved
+  sleep 0.5
+  library_shot "$advanced" restored-mark-en.png
+  changed=$(compare -metric AE "$shots/unsaved-mark-en.png" "$shots/restored-mark-en.png" null: 2>&1 || true)
+  [ "${changed%% *}" -lt 50 ] || fail "the restored library does not show the unsaved mark ($changed pixels differ)"
+  click_advanced 5 # Set writes them
+  sleep 0.5
+  mapfile -t saved < <(macro_record "$work/Macro_EN.dat" 5)
+  [ "${saved[0]}" = "Type_Hello 1 1 12" ] || fail "Set did not write the restored macros: ${saved[0]}"
+  ui_end_vornel
+  [ ! -e "$work/Macro_EN.unsaved.dat" ] || fail "saved macros were kept aside again"
+  echo "unplugged with an unsaved change: kept beside the library; offered at the next start, restored unsaved, written by Set"
+  exit 0
+  ;;
+marks)
+  click_advanced 6 # Repeat on
+  library_shot "$advanced" unsaved-mark-en.png
+  ui_click_entry 17 # 中文
+  wait_box "no question before the switch"
+  box_shot unsaved-question-en.png
+  answer Escape # Cancel: still English, still unsaved
+  [ "$(ui_ini "$work/config.ini" Init VER_SEL)" = 1 ] || fail "Cancel switched the language"
+  ui_click_entry 17
+  wait_box "no question before the switch"
+  answer Return # Save, then the switch
+  ui_use_layout 0
+  advanced="$work/skins/INI_CN/skin_advance.ini"
+  sleep 0.5
+  library_shot "$advanced" saved-cn.png
+  click_advanced 6
+  library_shot "$advanced" unsaved-mark-cn.png
+  ui_click_entry 18 # English
+  wait_box "no question before the switch"
+  box_shot unsaved-question-cn.png
+  answer Escape
+  echo "screenshots in $shots"
   ;;
 shots)
   # shot NAME LEFT TOP RIGHT BOTTOM: the screen inside that box.

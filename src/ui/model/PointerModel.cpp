@@ -123,7 +123,7 @@ std::optional<UserCommand> PressCommand(Page page, int32_t mainHover, int32_t ad
     return std::nullopt;
 }
 
-std::optional<UserCommand> ReleaseCommand(int32_t mainHover) {
+std::optional<UserCommand> ReleaseCommand(int32_t mainHover, int32_t pressedMainEntry) {
     using enum UserCommand;
     const int32_t h = mainHover;
     if (h == MainEntry::Discard)
@@ -137,7 +137,7 @@ std::optional<UserCommand> ReleaseCommand(int32_t mainHover) {
     if (h == MainEntry::Close)
         return HideToTray;
     if (h == MainEntry::Reset)
-        return Reset;
+        return pressedMainEntry == MainEntry::Reset ? std::optional(Reset) : std::nullopt;
     if (h == MainEntry::Chinese || h == MainEntry::English)
         return LanguageSwitch;
     if (h == MainEntry::WebLink)
@@ -304,8 +304,8 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
     // Reset, which cannot be undone, also needs the press to begin on it,
     // so a slip from a neighbouring entry does not wipe everything.
     const int32_t h = page.mainHover;
-    if (const std::optional<UserCommand> command = ReleaseCommand(h);
-        command && !actions_.BeforeCommand(*command))
+    const std::optional<UserCommand> command = ReleaseCommand(h, pressed);
+    if (command && !actions_.BeforeCommand(*command))
         return;
     if (h == MainEntry::Discard) {
         page.mainHover = previousMain_ = kNoEntry;
@@ -330,7 +330,7 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
         page.mainHover = previousMain_ = kNoEntry;
         actions_.HideToTray();
     } else if (h == MainEntry::Reset) {
-        if (pressed == MainEntry::Reset)
+        if (command)
             actions_.ResetToDefaults();
     } else if (h == MainEntry::Chinese) {
         actions_.SwitchLanguage(0);

@@ -120,8 +120,9 @@ private:
 // or nothing (empty space starts a window drag; captions do nothing).
 std::optional<UserCommand> PressCommand(Page page, int32_t mainHover, int32_t advancedHover,
                                         int32_t colorHover);
-// The command a release gives with this header entry under the pointer.
-std::optional<UserCommand> ReleaseCommand(int32_t mainHover);
+// The command a release gives with this header entry under the pointer and
+// `pressedMainEntry` under the press that it ends (Reset needs its own press).
+std::optional<UserCommand> ReleaseCommand(int32_t mainHover, int32_t pressedMainEntry);
 
 // FIRE_TIME after one step up or down, held in 0..300; a value outside the
 // range (a hand-edited file) is first brought into it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/VendorSite.h"
+#include "SettingsTestFiles.h"
 #include "TempDir.h"
 #include "device/hid/NullHidServices.h"
 #include "pointer_grid_skin.h"
@@ -633,6 +634,60 @@ TEST(VendorSiteAddress, ComesFromTheSettingsFileWhenItIsAWebAddress) {
     dir.Write("config.ini", "[Web]\nVendorSite=smb://share/x\n");
     EXPECT_EQ(ReadVendorSiteAddress(file), kDefaultVendorSiteAddress);
     EXPECT_EQ(ReadVendorSiteAddress(dir.File("missing.ini")), kDefaultVendorSiteAddress);
+}
+
+} // namespace
+
+// --- The command gate ------------------------------------------------------------
+
+namespace {
+
+TEST_F(PointerTest, EveryCommandOfThePagesPassesTheGateFirst) {
+    using enum UserCommand;
+    struct Case {
+        Page page;
+        Pt at;
+        std::vector<UserCommand> commands;
+    };
+    const Case cases[] = {
+        {Page::Main, Header(MainEntry::Save), {Save}},
+        {Page::Main, Header(MainEntry::Apply), {Apply}},
+        {Page::Main, Header(MainEntry::Reset), {Reset}},
+        {Page::Main, Header(MainEntry::English), {LanguageSwitch}},
+        {Page::Main, Header(MainEntry::FirstProfileTab + 1), {ProfileTab}},
+        {Page::Main, Header(MainEntry::ImportProfile), {ImportProfile}},
+        {Page::Main, Header(MainEntry::AdvancedTab), {PageTab}},
+        {Page::Main, Header(MainEntry::FirstButtonSlot), {OpenFunctionList}},
+        {Page::Main, Header(MainEntry::FirstDpiCell), {ProfileEdit}},
+        {Page::Advanced, Advanced(AdvancedEntry::Record), {Record}},
+        {Page::Advanced, Advanced(AdvancedEntry::DeleteMacro), {DeleteMacro}},
+        {Page::Advanced, Advanced(AdvancedEntry::MacroImport), {ImportMacros}},
+        {Page::Advanced, Advanced(AdvancedEntry::ApplyRepeatCount), {SetRepeatCount}},
+        {Page::Advanced, Header(MainEntry::MainTab), {PageTab}},
+        {Page::Advanced, Header(MainEntry::Chinese), {LanguageSwitch}},
+        {Page::Advanced, Header(MainEntry::AdvancedTab), {}}, // the page shown: nothing
+        {Page::Color, Header(MainEntry::Discard), {Discard}},
+    };
+    for (const Case& c : cases) {
+        ShowPage(c.page);
+        actions.commands.clear();
+        Click(c.at);
+        EXPECT_EQ(actions.commands, c.commands) << "at " << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST_F(PointerTest, ACommandTheGateRefusesDoesNothing) {
+    actions.refuseCommands = true;
+    const std::string config = ReadBytes(state.configPath);
+    Click(Header(MainEntry::Apply));
+    Click(Header(MainEntry::Save));
+    Click(Header(MainEntry::English));
+    Click(Header(MainEntry::AdvancedTab));
+    EXPECT_TRUE(mouse.Reports().empty());
+    EXPECT_EQ(ReadBytes(state.configPath), config);
+    EXPECT_EQ(actions.Count("language 1"), 0);
+    EXPECT_EQ(actions.Count("create-controls"), 0);
+    EXPECT_EQ(state.page.CurrentPage(), Page::Main);
 }
 
 } // namespace

@@ -380,7 +380,8 @@ bool CQOR_ZIrudaDlg::ConfirmProfileWithoutLeftButton(int32_t entry) {
     const LayoutEntry& area = state_->skin.mainLayout[static_cast<std::size_t>(entry)];
     const QPoint under = mapToGlobal(QPoint(area.x, area.y + area.height));
     state_->lists.functionListPos = {under.x(), under.y()};
-    return ::RunLeftButtonWarning(this, *state_, *fonts_);
+    // An end that came while the warning was open is final: nothing is sent.
+    return ::RunLeftButtonWarning(this, *state_, *fonts_) && !ending_;
 }
 
 void CQOR_ZIrudaDlg::SwitchLanguage(int language) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "EventListMenu.h"
 #include "FakeKeyboardCapture.h"
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
@@ -38,9 +39,7 @@ constexpr uint32_t kKeyA = 38, kKeyB = 56;
 class CommandSequences : public testing::Test {
 protected:
     void SetUp() override {
-        CopyShippedSkinAndMacros(dir.path());
-        std::filesystem::copy(VORNEL_DATA_DIR "/menus", dir.path() / "menus");
-        std::filesystem::copy_file(VORNEL_DATA_DIR "/config.ini", dir.File("config.ini"));
+        CopyShippedProgramFolder(dir.path());
         SetProgramPaths(state, dir.path().string());
         ctx.menus = &menus;
         window.Bind(state, mouse, pointer, ctx.fonts);
@@ -88,39 +87,15 @@ protected:
         keyboard.Key(false, key);
     }
 
-    // A right-button release on `line` of the event list; the menu that opens
-    // gets `choose` run on it.
-    void RightClickEventLine(int line, const std::function<void(QMenu&)>& choose) {
-        CEditableListBox* list = Events();
-        list->scrollToItem(list->item(line));
-        const QPoint local = list->visualItemRect(list->item(line)).center();
-        QTimer::singleShot(50, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr) << "no menu opened";
-            choose(*menu);
-            menu->close();
-        });
-        QMouseEvent release(QEvent::MouseButtonRelease, local, list->viewport()->mapToGlobal(local),
-                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &release);
-    }
     // Modify Delay on `line` (a delay line) and `text` typed into the editor,
     // left open.
     void TypeDelay(int line, const QString& text) {
-        RightClickEventLine(line, [](QMenu& menu) {
-            for (QAction* action : menu.actions())
-                if (action->text() == "Modify Delay")
-                    action->trigger();
-        });
+        RightClickEventLine(*Events(), line, [](QMenu& menu) { ActionNamed(menu, "Modify Delay")->trigger(); });
         ASSERT_NE(Events()->Editor(), nullptr);
         Events()->Editor()->setText(text);
     }
     void Delete(int line) {
-        RightClickEventLine(line, [](QMenu& menu) {
-            for (QAction* action : menu.actions())
-                if (action->text() == "Delete")
-                    action->trigger();
-        });
+        RightClickEventLine(*Events(), line, [](QMenu& menu) { ActionNamed(menu, "Delete")->trigger(); });
     }
 
     std::string Bytes(const std::string& name) const {

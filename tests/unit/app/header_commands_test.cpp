@@ -30,9 +30,7 @@ namespace {
 class HeaderCommandsTest : public testing::Test {
 protected:
     void SetUp() override {
-        CopyShippedSkinAndMacros(dir.path());
-        std::filesystem::copy(VORNEL_DATA_DIR "/menus", dir.path() / "menus");
-        std::filesystem::copy_file(VORNEL_DATA_DIR "/config.ini", dir.File("config.ini"));
+        CopyShippedProgramFolder(dir.path());
         SetProgramPaths(state, dir.path().string());
         ctx.menus = &menus;
         window.Bind(state, mouse, pointer, ctx.fonts);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "state/Messages.h"
+#include "EventListMenu.h"
 #include "FakeKeyboardCapture.h"
 #include "device/hid/NullHidServices.h"
 #include "QtTestApp.h"
@@ -89,27 +90,8 @@ protected:
     CEditableListBox* Events() { return window.EventList(); }
     const MacroRecord& Macro(int i) { return state.macros.userMacros()[i]; }
 
-    // A right-button release on line `line` of the event list; the menu that
-    // opens gets `choose` run on it, then closes.
     void RightClickEventLine(int line, const std::function<void(QMenu&)>& choose) {
-        CEditableListBox* list = Events();
-        const QRect r = list->visualItemRect(list->item(line));
-        const QPoint local = r.center();
-        QTimer::singleShot(50, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr) << "no menu opened";
-            choose(*menu);
-            menu->close();
-        });
-        QMouseEvent release(QEvent::MouseButtonRelease, local, list->viewport()->mapToGlobal(local),
-                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &release);
-    }
-    static QAction* ActionNamed(QMenu& menu, const QString& text) {
-        for (QAction* action : menu.actions())
-            if (action->text() == text)
-                return action;
-        return nullptr;
+        ::RightClickEventLine(*Events(), line, choose);
     }
 
     QApplication& app = TestApp(); // before any widget

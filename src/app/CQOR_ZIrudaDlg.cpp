@@ -87,6 +87,7 @@ CQOR_ZIrudaDlg::~CQOR_ZIrudaDlg() {
     if (preview_)
         preview_->Stop();
     StopRecording();
+    FinishDelayEdit();
     // The controls tell the page about edits while they go: detach first.
     if (macroPage_)
         macroPage_->Detach();

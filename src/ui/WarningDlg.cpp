@@ -106,5 +106,7 @@ int WarningDlg::Run() {
 
 bool RunLeftButtonWarning(QWidget* owner, ProgramState& state, const SkinFonts& fonts) {
     WarningDlg dialog(owner, state, fonts);
-    return dialog.Run() != WarningArea::Cancel;
+    // Only an answer goes on: a warning closed without one (its window
+    // closed, the program ending under it) gives nothing away.
+    return dialog.Run() == WarningArea::Proceed;
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja
+cmake -S . -B build -G Ninja -DVORNEL_WERROR=ON
 cmake --build build
 if [ -x build/bin/vornel-demo ]; then
   exec build/bin/vornel-demo "$@"

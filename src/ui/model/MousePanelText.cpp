@@ -44,9 +44,13 @@ std::string DescribeFeatureReport(std::span<const uint8_t> r) {
     case Command::DpiStage: {
         using namespace protocol::dpi;
         std::string on;
+        // Appended piece by piece: GCC 12 at -O3 takes `" " + std::string`
+        // for an overlapping copy (a false -Wrestrict).
         for (int k = 0; k < 4; ++k)
-            if (at(kEnabledByte) & (1u << k))
-                on += " " + std::to_string(k + 1);
+            if (at(kEnabledByte) & (1u << k)) {
+                on += ' ';
+                on += std::to_string(k + 1);
+            }
         return Format("DPI stage %u: %d DPI, active stage %u, stages on%s",
                       (at(kCodeStageByte) & kNibble) - kStageBase + 1,
                       DpiForDeviceCode(static_cast<uint8_t>(at(kCodeStageByte) >> 4)),

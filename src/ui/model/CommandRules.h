@@ -55,9 +55,9 @@ enum class WhileRecording : uint8_t {
 
 // What a command does with macros that are not saved.
 enum class WithUnsavedMacros : uint8_t {
-    Kept,            // they stay in memory, still unsaved
-    Asked,           // save, drop, or cancel the command
-    KeptInFile,      // written to the kept-macros file beside the library
+    Kept,       // they stay in memory, still unsaved
+    Asked,      // save, drop, or cancel the command
+    KeptInFile, // written to the kept-macros file beside the library
 };
 
 struct CommandRule {

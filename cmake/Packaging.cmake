@@ -6,6 +6,7 @@
 #   <udevdir>/rules.d/70-vornel.rules        access for the user at the seat, start on plug
 #   <prefix>/lib/systemd/user/vornel.service the user service the rule asks for
 #   <prefix>/share/applications, metainfo, icons/hicolor, doc/vornel
+#   <prefix>/share/man/man1/vornel.1.gz      the manual page
 include(GNUInstallDirs)
 
 pkg_get_variable(VORNEL_UDEV_DIR udev udevdir)
@@ -26,6 +27,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/vornel.desktop DESTINATION ${CMAKE_I
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vornel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The program icon, which the window reads from its skin, also in the theme.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/skins/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# The manual page, compressed as Debian wants it (no name or time stamp inside).
+set(VORNEL_MANPAGE_GZ ${CMAKE_BINARY_DIR}/vornel.1.gz)
+add_custom_command(OUTPUT ${VORNEL_MANPAGE_GZ}
+  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/vornel.1 > ${VORNEL_MANPAGE_GZ}
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/vornel.1)
+add_custom_target(vornel_manpage ALL DEPENDS ${VORNEL_MANPAGE_GZ})
+install(FILES ${VORNEL_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Debian wants the copyright and a compressed changelog in the doc folder.
 set(VORNEL_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)

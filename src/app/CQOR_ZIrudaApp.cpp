@@ -4,9 +4,15 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
 #include "device/hid/NullHidServices.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/DeviceNotices.h"
+#include "app/InstanceCommands.h"
 #include "app/LogRouting.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
@@ -23,6 +29,7 @@
 #include "platform/PointerSettingsChoice.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
+#include "program/CommandLine.h"
 #include "settings/UserFiles.h"
 #include "ui/JpegFile.h"
 #include "ui/LanguageMenus.h"
@@ -35,6 +42,27 @@ std::unique_ptr<KeyboardCapture> KeyboardCaptureFor(const DisplaySession& sessio
     if (session.windowSystem == WindowSystem::Wayland)
         return std::make_unique<WaylandKeyboardCapture>(LoadWaylandShortcutsInhibitor());
     return std::make_unique<X11KeyboardCapture>();
+}
+
+// The running program's answer for the user: nothing on success, the reason
+// otherwise; the exit status says which.
+int PrintAnswer(const InstanceAnswer& answer) {
+    if (answer.done)
+        return 0;
+    std::fprintf(stderr, "vornel: %s\n", answer.reason.c_str());
+    return 1;
+}
+
+int PrintNotRunning() {
+    std::fputs("vornel: not running\n", stderr);
+    return 1;
+}
+
+// The name the program was started by, without its folder.
+std::string_view ProgramName(std::string_view argv0) {
+    const std::size_t slash = argv0.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
+    return name.empty() ? std::string_view("vornel") : name;
 }
 
 } // namespace
@@ -70,21 +98,26 @@ void CQOR_ZIrudaApp::UsePrefetch(std::unique_ptr<StartupPrefetch> prefetch) {
 
 int CQOR_ZIrudaApp::Run() {
     SingleInstance instance(runtimeDir_);
-    if (!instance.BecomePrimary()) {
-        // Another start is running: bring its window back and end, touching nothing.
-        instance.AskPrimaryToShow();
-        return 0;
+    if (!instance.TakeLock()) {
+        // Another start is running: it does what was asked, this one touches nothing.
+        if (!request_) {
+            instance.AskPrimaryToShow(); // a plain second start does not wait
+            return 0;
+        }
+        return PrintAnswer(instance.Ask(*request_));
     }
+    if (request_ && request_->kind == RequestKind::Quit)
+        return PrintNotRunning();
+    instance.Listen();
 
     CQOR_ZIrudaDlg window;
     LanguageMenus menus;
     AppContext ctx{state_, *services_.hid, *services_.pointer, *services_.prompts,
                    *services_.launcher, &window, {}, false};
     // The user's Exit asks about unsaved macros first; Cancel keeps the program.
-    TrayIcon tray(window, menus.trayMenu, {.exitDriver = [&ctx, &window] {
-                      if (window.BeforeCommand(UserCommand::ExitDriver))
-                          ExitDriver(ctx);
-                  }});
+    TrayIcon tray(window, menus.trayMenu, {.exitDriver = [&ctx] { (void)UserExitDriver(ctx); }});
+    if (request_ && request_->kind == RequestKind::Profile)
+        ctx.startProfile = request_->profile;
     ctx.menus = &menus;
     ctx.prefetch = prefetch_.get();
     ctx.tray = &tray;
@@ -110,8 +143,9 @@ int CQOR_ZIrudaApp::Run() {
     if (!InitMainWindow(ctx))
         return 0;
     // Only now: a later start during start-up (the plug-in message, say)
-    // must not show a window that is not ready; start-up shows it anyway.
-    instance.SetShowRequestHandler([&window] { window.ShowRestored(); });
+    // must not show a window that is not ready; its request waits till here.
+    instance.SetRequestHandler(
+        [&ctx](const InstanceRequest& request) { return RunInstanceRequest(ctx, request); });
     window.show(); // returns once the window is mapped
     if (!ConnectMouse(ctx))
         return 0;
@@ -121,6 +155,34 @@ int CQOR_ZIrudaApp::Run() {
 }
 
 int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra) {
+    // Before anything else: --help and --version need no display and touch no file.
+    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    const CommandLine commandLine = ParseCommandLine(args);
+    const std::string_view program = argc > 0 ? ProgramName(argv[0]) : "vornel";
+    switch (commandLine.action) {
+    case CommandLineAction::Help:
+        std::fputs(HelpText(program).c_str(), stdout);
+        return 0;
+    case CommandLineAction::Version:
+        std::printf("%.*s %s\n", static_cast<int>(program.size()), program.data(), VORNEL_VERSION);
+        return 0;
+    case CommandLineAction::UsageError:
+        std::fprintf(stderr, "%.*s: %s\n%s", static_cast<int>(program.size()), program.data(),
+                     commandLine.error.c_str(), UsageText(program).c_str());
+        return kUsageErrorStatus;
+    case CommandLineAction::Start:
+    case CommandLineAction::Request:
+        break;
+    }
+    if (commandLine.action == CommandLineAction::Request) {
+        // A request for a running program needs neither Qt nor a display.
+        SingleInstance probe(UserRuntimeDir());
+        if (!probe.TakeLock())
+            return PrintAnswer(probe.Ask(commandLine.request));
+        if (commandLine.request.kind == RequestKind::Quit)
+            return PrintNotRunning();
+        // Nothing runs: the lock goes back and this start becomes the program.
+    }
     // Started before the application: Qt's own start is what it overlaps.
     std::unique_ptr<StartupPrefetch> prefetch;
     if (hid)
@@ -137,6 +199,8 @@ int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWind
     CQOR_ZIrudaApp app(QString::fromStdString(dataDir), UserRuntimeDir(), std::move(services),
                        QString::fromStdString(userDir));
     app.UsePrefetch(std::move(prefetch));
+    if (commandLine.action == CommandLineAction::Request)
+        app.UseRequest(commandLine.request);
     const std::unique_ptr<QObject> extraWindows = extra ? extra(app.State()) : nullptr;
     return app.Run();
 }

@@ -3,8 +3,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/KeyboardCapture.h"
+#include "program/InstanceProtocol.h"
 #include "program/ProgramState.h"
 
 class HidServices;
@@ -36,6 +38,11 @@ public:
     // object's mouse link); it is ended before the services go.
     void UsePrefetch(std::unique_ptr<StartupPrefetch> prefetch);
 
+    // The command line's request: sent to the running program when there is
+    // one, its answer printed; otherwise --profile N starts with profile N,
+    // --show starts as a plain start does and --quit ends with status 1.
+    void UseRequest(const InstanceRequest& request) { request_ = request; }
+
     // Runs the program to its end; the process's exit status.
     int Run();
 
@@ -43,6 +50,7 @@ public:
 
 private:
     QString runtimeDir_;
+    std::optional<InstanceRequest> request_;
     AppServices services_;
     ProgramState state_;
     std::unique_ptr<StartupPrefetch> prefetch_; // after services_: its thread uses the mouse link
@@ -57,5 +65,7 @@ AppServices WithSystemServices(AppServices services, const std::string& configPa
 // state and services.
 using ExtraWindows = std::function<std::unique_ptr<QObject>(ProgramState&)>;
 
-// The process entry: real system services, with `hid` as the mouse's link.
+// The process entry: the command line first (--help, --version and a wrong
+// option end before Qt starts, touching nothing), then real system services,
+// with `hid` as the mouse's link.
 int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWindows extra = {});

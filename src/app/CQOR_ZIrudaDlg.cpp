@@ -160,6 +160,16 @@ void CQOR_ZIrudaDlg::ShowRestored() {
     activateWindow();
 }
 
+PointerModel::ProfileChoice CQOR_ZIrudaDlg::SelectAndApplyProfile(int number) {
+    if (!model_)
+        return PointerModel::ProfileChoice::Refused;
+    return model_->SelectAndApplyProfile(number);
+}
+
+bool CQOR_ZIrudaDlg::ConfirmApplyWithoutLeftButton() {
+    return ConfirmProfileWithoutLeftButton(MainEntry::Apply);
+}
+
 void CQOR_ZIrudaDlg::RequestRepaint() {
     QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
 }

@@ -86,6 +86,13 @@ public:
     // Shows the window at its normal size and brings it to the front.
     void ShowRestored();
 
+    // Profile tab `number` and Apply, as clicks on them do (the command
+    // line's --profile).
+    PointerModel::ProfileChoice SelectAndApplyProfile(int number);
+    // Asks, as Apply does, whether the active profile may be sent although
+    // no button holds the left click. True: go on.
+    bool ConfirmApplyWithoutLeftButton();
+
     // Asks for a repaint of the whole window; safe from any thread (the
     // LED preview and playback call it).
     void RequestRepaint();

@@ -6,21 +6,21 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
-const QByteArray kShowRequest = "show\n";
 constexpr unsigned long kConnectRetryMs = 20;
-// More than any request: a client that sends more is not a later start.
-constexpr qsizetype kLongestRequest = 64;
 
 // The socket's address; nothing when the path does not fit.
 std::optional<sockaddr_un> SocketAddress(const QString& path) {
@@ -31,6 +31,11 @@ std::optional<sockaddr_un> SocketAddress(const QString& path) {
         return std::nullopt;
     std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
     return address;
+}
+
+// A few bytes into an empty local socket: the write never blocks.
+bool SendLine(int fd, const std::string& line) {
+    return ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
 }
 
 int StreamSocket() {
@@ -74,8 +79,12 @@ SingleInstance::SingleInstance(QString runtimeDir, QString name)
       socketPath_(runtimeDir + QLatin1Char('/') + name + QStringLiteral(".sock")) {}
 
 SingleInstance::~SingleInstance() {
-    for (auto& [fd, client] : clients_)
+    for (auto& [fd, client] : clients_) {
+        // A request that came before the program was ready gets its answer.
+        if (client.reader.Current() == RequestReader::State::Complete)
+            (void)SendLine(fd, AnswerLine({false, "the program ended before it could do it"}));
         ::close(fd);
+    }
     if (listenFd_ >= 0) {
         ::close(listenFd_);
         ::unlink(QFile::encodeName(socketPath_).constData());
@@ -85,6 +94,13 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::BecomePrimary() {
+    if (!TakeLock())
+        return false;
+    Listen();
+    return true;
+}
+
+bool SingleInstance::TakeLock() {
     const int lockFd = ::open(QFile::encodeName(lockPath_).constData(),
                               O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0)
@@ -94,51 +110,130 @@ bool SingleInstance::BecomePrimary() {
         return false;
     }
     lockFd_ = lockFd;
+    return true;
+}
+
+void SingleInstance::Listen() {
+    if (lockFd_ < 0 || listenFd_ >= 0)
+        return;
     // We hold the lock, so a socket left behind belongs to a dead process.
     const QByteArray native = QFile::encodeName(socketPath_);
     ::unlink(native.constData());
     const std::optional<sockaddr_un> address = SocketAddress(socketPath_);
     const int fd = address ? StreamSocket() : -1;
     if (fd < 0)
-        return true; // still the one program; later starts just cannot reach it
+        return; // still the one program; later starts just cannot reach it
     // Only this user may connect (the folder is the user's alone as well).
     const mode_t mask = ::umask(077);
     const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
     ::umask(mask);
     if (!bound || ::listen(fd, 8) != 0) {
         ::close(fd);
-        return true;
+        return;
     }
     listenFd_ = fd;
     listening_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(listening_.get(), &QSocketNotifier::activated, this, &SingleInstance::OnNewConnection);
-    return true;
 }
 
-bool SingleInstance::AskPrimaryToShow(int timeoutMs) {
-    const std::optional<sockaddr_un> address = SocketAddress(socketPath_);
+namespace {
+
+// A blocking connection to the running program; -1 when none listens before
+// the deadline. The running program takes the lock a moment before it
+// listens: a start that falls between the two keeps trying until the time is up.
+int ConnectToPrimary(const QString& socketPath, int timeoutMs) {
+    const std::optional<sockaddr_un> address = SocketAddress(socketPath);
     if (!address)
-        return false;
-    // The running program takes the lock a moment before it listens: a start
-    // that falls between the two keeps trying until the time is up.
+        return -1;
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
-            return false;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
-            // A few bytes into an empty local socket: the write never blocks.
-            const bool sent = ::send(fd, kShowRequest.constData(),
-                                     static_cast<std::size_t>(kShowRequest.size()),
-                                     MSG_NOSIGNAL) == kShowRequest.size();
-            ::close(fd);
-            return sent;
-        }
+            return -1;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0)
+            return fd;
         ::close(fd);
         if (deadline.hasExpired())
-            return false;
+            return -1;
         QThread::msleep(kConnectRetryMs);
     }
+}
+
+// The answer line, read until its end, the connection's end or the deadline.
+std::optional<InstanceAnswer> ReadAnswer(int fd, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    std::string line;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready =
+            ::poll(&p, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)));
+        if (ready < 0 && errno != EINTR)
+            return std::nullopt;
+        if (ready <= 0) {
+            if (deadline.hasExpired())
+                return std::nullopt;
+            continue;
+        }
+        char chunk[kLongestAnswerLine];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt; // gone without an answer
+        line.append(chunk, static_cast<std::size_t>(n));
+        if (const std::size_t end = line.find('\n'); end != std::string::npos)
+            return ParseAnswerLine(std::string_view(line).substr(0, end));
+        if (line.size() >= kLongestAnswerLine)
+            return std::nullopt;
+    }
+}
+
+// True when the connected process runs as this user: the folder keeps
+// others out, and this keeps them out should its mode ever be wrong.
+bool SameUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+} // namespace
+
+bool SingleInstance::AskPrimaryToShow(int timeoutMs) {
+    const int fd = ConnectToPrimary(socketPath_, timeoutMs);
+    if (fd < 0)
+        return false;
+    const bool sent = SendLine(fd, RequestLine({RequestKind::Show}));
+    ::close(fd);
+    return sent;
+}
+
+InstanceAnswer SingleInstance::Ask(const InstanceRequest& request, int connectTimeoutMs,
+                                   int answerTimeoutMs) {
+    const int fd = ConnectToPrimary(socketPath_, connectTimeoutMs);
+    if (fd < 0)
+        return {false, "the running program could not be reached"};
+    std::optional<InstanceAnswer> answer;
+    if (SendLine(fd, RequestLine(request)))
+        answer = ReadAnswer(fd, answerTimeoutMs);
+    ::close(fd);
+    if (!answer)
+        return {false, "the running program did not answer"};
+    return *answer;
+}
+
+void SingleInstance::SetRequestHandler(RequestHandler handler) {
+    onRequest_ = std::move(handler);
+    // Requests that came during start-up run once the loop is back.
+    QMetaObject::invokeMethod(this, [this] { RunWaitingRequests(); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::SetShowRequestHandler(std::function<void()> handler) {
+    SetRequestHandler([show = std::move(handler)](const InstanceRequest& request) {
+        if (request.kind != RequestKind::Show)
+            return InstanceAnswer{false, "not available"};
+        show();
+        return InstanceAnswer{true, {}};
+    });
 }
 
 void SingleInstance::OnNewConnection() {
@@ -146,9 +241,19 @@ void SingleInstance::OnNewConnection() {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
+        // Too many at once (nobody of ours opens that many), or another user.
+        if (clients_.size() >= kMostClients || !SameUser(fd)) {
+            ::close(fd);
+            continue;
+        }
         Client& client = clients_[fd];
         client.readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(client.readable.get(), &QSocketNotifier::activated, this, [this, fd] { OnReadable(fd); });
+        // A client that sends nothing, or half a line, does not stay.
+        client.deadline = std::make_unique<QTimer>();
+        client.deadline->setSingleShot(true);
+        connect(client.deadline.get(), &QTimer::timeout, this, [this, fd] { Drop(fd); });
+        client.deadline->start(kRequestTimeoutMs);
     }
 }
 
@@ -156,30 +261,71 @@ void SingleInstance::OnReadable(int fd) {
     auto it = clients_.find(fd);
     if (it == clients_.end())
         return;
-    char chunk[kLongestRequest];
+    char chunk[kLongestRequestLine];
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return;
-    if (n > 0)
-        it->second.received.append(chunk, n);
-    const QByteArray& received = it->second.received;
-    // Only the one request exists; anything else is ignored.
-    const bool asked = received.startsWith(kShowRequest.trimmed());
-    if (asked || n <= 0 || received.size() >= kLongestRequest ||
-        !kShowRequest.startsWith(received)) {
+    RequestReader& reader = it->second.reader;
+    if (n <= 0 || reader.Feed(std::string_view(chunk, static_cast<std::size_t>(n))) ==
+                      RequestReader::State::Malformed) {
         Drop(fd);
-        if (asked && onShow_)
-            onShow_();
+        return;
     }
+    if (reader.Current() != RequestReader::State::Complete)
+        return;
+    // The line is in: the client now waits for its answer, however long.
+    it->second.readable->setEnabled(false);
+    it->second.deadline->stop();
+    if (onRequest_)
+        RunRequest(fd);
+}
+
+void SingleInstance::RunWaitingRequests() {
+    std::vector<int> waiting;
+    for (const auto& [fd, client] : clients_)
+        if (client.reader.Current() == RequestReader::State::Complete && !client.taken)
+            waiting.push_back(fd);
+    for (int fd : waiting)
+        if (clients_.contains(fd))
+            RunRequest(fd);
+}
+
+void SingleInstance::RunRequest(int fd) {
+    auto it = clients_.find(fd);
+    if (it == clients_.end() || it->second.taken || !onRequest_)
+        return;
+    it->second.taken = true;
+    // A handler may be waiting for the user in a question; another request
+    // meanwhile would run a second command inside the first.
+    if (running_) {
+        Answer(fd, {false, "busy with an earlier command"});
+        return;
+    }
+    const InstanceRequest request = it->second.reader.Request();
+    running_ = true;
+    const InstanceAnswer answer = onRequest_(request);
+    running_ = false;
+    Answer(fd, answer);
+}
+
+void SingleInstance::Answer(int fd, const InstanceAnswer& answer) {
+    if (!clients_.contains(fd))
+        return;
+    // One short line into a socket nobody has written to: it fits at once;
+    // a client that has gone is no concern of ours.
+    (void)SendLine(fd, AnswerLine(answer));
+    Drop(fd);
 }
 
 void SingleInstance::Drop(int fd) {
     auto it = clients_.find(fd);
     if (it == clients_.end())
         return;
-    // The notifier may be the one whose signal runs now: it goes later.
+    // The notifier or the timer may be the one whose signal runs now: they go later.
     it->second.readable->setEnabled(false);
     it->second.readable.release()->deleteLater();
+    it->second.deadline->stop();
+    it->second.deadline.release()->deleteLater();
     clients_.erase(it);
     ::close(fd);
 }

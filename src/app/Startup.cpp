@@ -10,6 +10,7 @@
 #include "app/StartupPrefetch.h"
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
+#include "program/ActiveProfile.h"
 #include "program/ApplyProfile.h"
 #include "device/DeviceDiscovery.h"
 #include "device/FeatureReport.h"
@@ -76,7 +77,9 @@ void StepSetWindowIcon(AppContext& ctx) {
 
 void StepReadSettings(AppContext& ctx) {
     ProgramState& s = ctx.state;
-    s.profileNumber = ReadProfileNumber(s.configPath);
+    // A profile asked for on the command line is the active one, as its tab
+    // would make it; the apply at the end of start-up writes CurConfig.
+    s.profileNumber = ctx.startProfile > 0 ? ctx.startProfile : ReadProfileNumber(s.configPath);
     s.language = ReadLanguage(s.configPath);
     LoadProfile(s.profile, s.configPath, ProfileSection(s.profileNumber));
 }
@@ -176,6 +179,14 @@ void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
 }
 
 void StepApplyProfile(AppContext& ctx) {
+    // A profile asked for on the command line has not been applied before:
+    // without the left click it is sent only when the user says so, as Apply
+    // does; otherwise the profile of CurConfig goes out as at any start.
+    if (ctx.startProfile > 0 && !HasLeftButton(ctx.state.profile) && ctx.window &&
+        !ctx.window->ConfirmApplyWithoutLeftButton())
+        SelectProfile(ctx.state, ReadProfileNumber(ctx.state.configPath));
+    if (ctx.ended)
+        return;
     ApplyProfile(ctx.state, ctx.hid, ctx.pointer);
     if (ctx.window)
         ctx.window->update();

@@ -39,6 +39,9 @@ struct AppContext {
     TrayIcon* tray = nullptr;
     // What a thread prepared while Qt started; none in tests.
     StartupPrefetch* prefetch = nullptr;
+    // The profile the command line asked for (--profile N), applied at
+    // start-up instead of CurConfig's; 0 for CurConfig's.
+    int startProfile = 0;
     // The interfaces in which start-up saw the mouse, kept from
     // InitMainWindow until ConnectMouse opens them.
     std::vector<std::optional<HidInterface>> mouseInterfaces{};

@@ -313,14 +313,9 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
         actions_.HideToTray();
         actions_.Repaint(RepaintArea::Whole);
     } else if (h == MainEntry::Apply) {
-        // A profile without the left button (an import, say) is sent only
-        // when the user says so: with a single mouse he could not click again.
-        if (HasLeftButton(state_.profile) || actions_.ConfirmProfileWithoutLeftButton(h))
-            ApplyProfile(state_, hid_, pointer_);
-        actions_.Repaint(RepaintArea::Whole);
+        ApplyActiveProfile();
     } else if (h >= MainEntry::FirstProfileTab && h <= MainEntry::LastProfileTab) {
-        SelectProfile(state_, h - MainEntry::FirstProfileTab + 1);
-        actions_.Repaint(RepaintArea::Whole);
+        SelectProfileTab(h - MainEntry::FirstProfileTab + 1);
     } else if (h == MainEntry::Minimise) {
         // Forgetting the hover here too lets the entry light up again as
         // soon as the pointer comes back onto it after a restore.
@@ -340,4 +335,34 @@ void PointerModel::OnPointerRelease(int32_t, int32_t) {
         if (IsWebAddress(page.vendorSiteAddress))
             actions_.OpenAddress(page.vendorSiteAddress);
     }
+}
+
+void PointerModel::SelectProfileTab(int number) {
+    SelectProfile(state_, number);
+    actions_.Repaint(RepaintArea::Whole);
+}
+
+bool PointerModel::ApplyActiveProfile() {
+    // A profile without the left button (an import, say) is sent only when
+    // the user says so: with a single mouse he could not click again.
+    const bool go = HasLeftButton(state_.profile) ||
+                    actions_.ConfirmProfileWithoutLeftButton(MainEntry::Apply);
+    if (go)
+        ApplyProfile(state_, hid_, pointer_);
+    actions_.Repaint(RepaintArea::Whole);
+    return go;
+}
+
+PointerModel::ProfileChoice PointerModel::SelectAndApplyProfile(int number) {
+    if (number < 1 || number > MainEntry::LastProfileTab - MainEntry::FirstProfileTab + 1)
+        return ProfileChoice::Refused;
+    if (!actions_.BeforeCommand(UserCommand::ProfileTab))
+        return ProfileChoice::Refused;
+    // The press on the tab would have closed an open function list.
+    if (state_.page.functionListOpen)
+        actions_.CloseFunctionList();
+    SelectProfileTab(number);
+    if (!actions_.BeforeCommand(UserCommand::Apply))
+        return ProfileChoice::Refused;
+    return ApplyActiveProfile() ? ProfileChoice::Applied : ProfileChoice::NotConfirmed;
 }

@@ -98,7 +98,22 @@ public:
     // Page switching as the page tabs do it.
     void EnterPage(Page page);
 
+    // What choosing a profile from outside the window came to.
+    enum class ProfileChoice {
+        Applied,      // selected, sent to the mouse and written
+        Refused,      // the command gate refused the tab or Apply
+        NotConfirmed, // the profile has no left button and the user said no
+    };
+    // Profile tab `number` (1..5) and then Apply, exactly as a click on each
+    // does them, both through the command gate (the command line's
+    // --profile).
+    ProfileChoice SelectAndApplyProfile(int number);
+
 private:
+    // What a release on a profile tab and on Apply do once the gate let
+    // them through.
+    void SelectProfileTab(int number);
+    bool ApplyActiveProfile();
     void PressOnMainPage();
     void PressOnAdvancedPage(int32_t x);
     void PressOnColorPage();

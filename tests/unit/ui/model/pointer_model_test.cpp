@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,11 @@ public:
     // The gate: remembers each command and lets it run unless told not to.
     bool BeforeCommand(UserCommand command) override {
         commands.push_back(command);
-        return !refuseCommands;
+        return !refuseCommands && command != refuseOnly;
     }
     std::vector<UserCommand> commands;
     bool refuseCommands = false;
+    std::optional<UserCommand> refuseOnly;
 
     int Count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -688,6 +690,87 @@ TEST_F(PointerTest, ACommandTheGateRefusesDoesNothing) {
     EXPECT_EQ(actions.Count("language 1"), 0);
     EXPECT_EQ(actions.Count("create-controls"), 0);
     EXPECT_EQ(state.page.CurrentPage(), Page::Main);
+}
+
+} // namespace
+
+// --- A profile chosen from outside the window (the command line) ------------------
+
+namespace {
+
+std::vector<std::vector<uint8_t>> ReportBytes(const SimulatedMouse& mouse, std::size_t from) {
+    std::vector<std::vector<uint8_t>> bytes;
+    const auto reports = mouse.Reports();
+    for (std::size_t i = from; i < reports.size(); ++i)
+        bytes.push_back(reports[i].bytes);
+    return bytes;
+}
+
+TEST_F(PointerTest, ChosenProfileDoesWhatAClickOnItsTabAndApplyDo) {
+    const std::string original = TempDir::Read(state.configPath);
+    state.profile.FIRE_TIME = 77; // an unapplied edit, dropped by the tab in both ways
+    Click(Header(MainEntry::FirstProfileTab + 2));
+    Click(Header(MainEntry::Apply));
+    const auto clicked = ReportBytes(mouse, 0);
+    const std::string clickedFile = TempDir::Read(state.configPath);
+    const std::vector<UserCommand> clickedCommands = actions.commands;
+
+    // The same program state as before the clicks, asked from outside.
+    dir.Write("config.ini", original);
+    state.profileNumber = ReadProfileNumber(state.configPath);
+    LoadProfile(state.profile, state.configPath, ProfileSection(state.profileNumber));
+    state.profile.FIRE_TIME = 77;
+    actions.commands.clear();
+    actions.calls.clear();
+    EXPECT_EQ(model.SelectAndApplyProfile(3), PointerModel::ProfileChoice::Applied);
+    EXPECT_EQ(ReportBytes(mouse, clicked.size()), clicked);
+    EXPECT_EQ(clicked.size(), 13u);
+    EXPECT_EQ(TempDir::Read(state.configPath), clickedFile);
+    EXPECT_EQ(ini::ReadInt(state.configPath, "Init", "CurConfig", 4), 3);
+    EXPECT_EQ(actions.commands, clickedCommands);
+    EXPECT_EQ(actions.commands, (std::vector<UserCommand>{UserCommand::ProfileTab, UserCommand::Apply}));
+    EXPECT_GE(actions.Count("repaint"), 1);
+}
+
+// The press on a tab closes an open function list; so does a chosen profile.
+TEST_F(PointerTest, ChosenProfileClosesAnOpenFunctionList) {
+    state.page.functionListOpen = true;
+    EXPECT_EQ(model.SelectAndApplyProfile(2), PointerModel::ProfileChoice::Applied);
+    EXPECT_EQ(actions.Count("close-list"), 1);
+}
+
+TEST_F(PointerTest, ChosenProfileStopsWhereTheGateOrTheUserSaysNo) {
+    using Choice = PointerModel::ProfileChoice;
+    struct Case {
+        const char* name;
+        std::optional<UserCommand> refused;
+        bool withoutLeftButton;
+        Choice expected;
+        int profileAfter; // what a tab click alone would have selected
+    };
+    const Case cases[] = {
+        {"tab refused", UserCommand::ProfileTab, false, Choice::Refused, 1},
+        {"apply refused", UserCommand::Apply, false, Choice::Refused, 2},
+        {"no left button, not confirmed", std::nullopt, true, Choice::NotConfirmed, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.withoutLeftButton)
+            for (int slot = 0; slot < kButtonSlots; ++slot)
+                ini::WriteString(state.configPath, "Config2", "K" + std::to_string(slot), "24");
+        const std::string config = TempDir::Read(state.configPath);
+        state.profileNumber = 1;
+        LoadProfile(state.profile, state.configPath, ProfileSection(1));
+        actions.refuseOnly = c.refused;
+        actions.confirmAnswer = false;
+        EXPECT_EQ(model.SelectAndApplyProfile(2), c.expected);
+        EXPECT_EQ(state.profileNumber, c.profileAfter);
+        EXPECT_TRUE(mouse.Reports().empty());
+        EXPECT_EQ(TempDir::Read(state.configPath), config);
+    }
+    EXPECT_EQ(model.SelectAndApplyProfile(0), Choice::Refused);
+    EXPECT_EQ(model.SelectAndApplyProfile(6), Choice::Refused);
+    EXPECT_TRUE(mouse.Reports().empty());
 }
 
 } // namespace

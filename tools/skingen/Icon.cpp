@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -152,6 +153,24 @@ std::string Svg() {
     return s;
 }
 
+// The PNG writer would undo the premultiplied alpha with whichever SIMD
+// routine the CPU offers, and those round differently by one in a few
+// translucent pixels. Undoing it here, in integers, makes the shipped icons
+// the same on every machine that regenerates them.
+QImage Unpremultiplied(const QImage& premultiplied) {
+    QImage out(premultiplied.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < premultiplied.width(); ++x) {
+            const int a = qAlpha(from[x]);
+            auto undo = [a](int c) { return a == 0 ? 0 : std::min(255, (c * 255 + a / 2) / a); };
+            to[x] = qRgba(undo(qRed(from[x])), undo(qGreen(from[x])), undo(qBlue(from[x])), a);
+        }
+    }
+    return out;
+}
+
 bool Fail(const QString& what) {
     std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(what));
     return false;
@@ -163,7 +182,7 @@ bool WriteProgramIcons(const QString& skinsDir) {
     const QString theme = skinsDir + "/icons/hicolor/";
     for (int size : kSizes) {
         const QString dir = theme + QStringLiteral("%1x%1/apps").arg(size);
-        if (!QDir().mkpath(dir) || !Paint(size).save(dir + "/vornel.png", "PNG"))
+        if (!QDir().mkpath(dir) || !Unpremultiplied(Paint(size)).save(dir + "/vornel.png", "PNG"))
             return Fail(dir + "/vornel.png");
     }
     const QString dir = theme + "scalable/apps";

@@ -12,6 +12,7 @@
 #include "device/hid/NullHidServices.h"
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/DeviceNotices.h"
+#include "app/DisplayLoss.h"
 #include "app/InstanceCommands.h"
 #include "app/LogRouting.h"
 #include "app/SingleInstance.h"
@@ -28,6 +29,7 @@
 #include "platform/X11KeyboardCapture.h"
 #include "platform/PointerSettingsChoice.h"
 #include "platform/ProgramLauncher.h"
+#include "platform/SessionActivity.h"
 #include "platform/QtPrompts.h"
 #include "program/CommandLine.h"
 #include "settings/UserFiles.h"
@@ -65,6 +67,22 @@ std::string_view ProgramName(std::string_view argv0) {
     return name.empty() ? std::string_view("vornel") : name;
 }
 
+// Takes the lock of the one running program. When another program holds it,
+// that one does what was asked (a plain start asks it to show its window) and
+// this start's exit status comes back; so it does when nothing runs and the
+// request was to end it. Nothing when this start is now the program.
+std::optional<int> StartOrHandOver(SingleInstance& instance, const std::optional<InstanceRequest>& request) {
+    if (!instance.TakeLock()) {
+        if (request)
+            return PrintAnswer(instance.Ask(*request));
+        instance.AskPrimaryToShow(); // a plain second start does not wait
+        return 0;
+    }
+    if (request && request->kind == RequestKind::Quit)
+        return PrintNotRunning();
+    return std::nullopt;
+}
+
 } // namespace
 
 AppServices WithSystemServices(AppServices services, const std::string& configPath) {
@@ -92,22 +110,21 @@ CQOR_ZIrudaApp::CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServic
 
 CQOR_ZIrudaApp::~CQOR_ZIrudaApp() = default;
 
+void CQOR_ZIrudaApp::UseInstance(std::unique_ptr<SingleInstance> instance) {
+    instance_ = std::move(instance);
+}
+
 void CQOR_ZIrudaApp::UsePrefetch(std::unique_ptr<StartupPrefetch> prefetch) {
     prefetch_ = std::move(prefetch);
 }
 
 int CQOR_ZIrudaApp::Run() {
-    SingleInstance instance(runtimeDir_);
-    if (!instance.TakeLock()) {
-        // Another start is running: it does what was asked, this one touches nothing.
-        if (!request_) {
-            instance.AskPrimaryToShow(); // a plain second start does not wait
-            return 0;
-        }
-        return PrintAnswer(instance.Ask(*request_));
+    if (!instance_) {
+        instance_ = std::make_unique<SingleInstance>(runtimeDir_);
+        if (const auto status = StartOrHandOver(*instance_, request_))
+            return *status;
     }
-    if (request_ && request_->kind == RequestKind::Quit)
-        return PrintNotRunning();
+    SingleInstance& instance = *instance_;
     instance.Listen();
 
     CQOR_ZIrudaDlg window;
@@ -137,7 +154,12 @@ int CQOR_ZIrudaApp::Run() {
         }
     } stopWorkers{ctx};
     WatchDeviceNotices(ctx);
+    SessionActivity session;
+    ctx.session = &session;
+    QObject::connect(&session, &SessionActivity::ActiveChanged,
+                     [&ctx](bool active) { OnSessionActivity(ctx, active); });
     TerminationSignals onTermination([&ctx] { ExitDriver(ctx); });
+    DisplayLossWatch onDisplayLoss([&ctx] { EndWithoutDisplay(ctx); });
     window.SetCloseHandler([&tray] { tray.HideToTray(); });
 
     if (!InitMainWindow(ctx))
@@ -174,15 +196,13 @@ int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWind
     case CommandLineAction::Request:
         break;
     }
-    if (commandLine.action == CommandLineAction::Request) {
-        // A request for a running program needs neither Qt nor a display.
-        SingleInstance probe(UserRuntimeDir());
-        if (!probe.TakeLock())
-            return PrintAnswer(probe.Ask(commandLine.request));
-        if (commandLine.request.kind == RequestKind::Quit)
-            return PrintNotRunning();
-        // Nothing runs: the lock goes back and this start becomes the program.
-    }
+    // The one-program check comes before anything else is chosen, seeded or
+    // read: a later start touches no file, and needs neither Qt nor a display.
+    auto instance = std::make_unique<SingleInstance>(UserRuntimeDir());
+    if (const auto status = StartOrHandOver(
+            *instance, commandLine.action == CommandLineAction::Request ? std::optional(commandLine.request)
+                                                                         : std::nullopt))
+        return *status;
     // Started before the application: Qt's own start is what it overlaps.
     std::unique_ptr<StartupPrefetch> prefetch;
     if (hid)
@@ -199,6 +219,7 @@ int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWind
     CQOR_ZIrudaApp app(QString::fromStdString(dataDir), UserRuntimeDir(), std::move(services),
                        QString::fromStdString(userDir));
     app.UsePrefetch(std::move(prefetch));
+    app.UseInstance(std::move(instance));
     if (commandLine.action == CommandLineAction::Request)
         app.UseRequest(commandLine.request);
     const std::unique_ptr<QObject> extraWindows = extra ? extra(app.State()) : nullptr;

@@ -13,6 +13,7 @@ class HidServices;
 class PointerSettings;
 class ProgramLauncher;
 class Prompts;
+class SingleInstance;
 class StartupPrefetch;
 
 // The system services the program runs on; tests and the demo replace them.
@@ -42,6 +43,9 @@ public:
     // one, its answer printed; otherwise --profile N starts with profile N,
     // --show starts as a plain start does and --quit ends with status 1.
     void UseRequest(const InstanceRequest& request) { request_ = request; }
+    // The lock of the one running program, taken before the user folder was
+    // chosen; Run takes it itself when none is given.
+    void UseInstance(std::unique_ptr<SingleInstance> instance);
 
     // Runs the program to its end; the process's exit status.
     int Run();
@@ -51,6 +55,7 @@ public:
 private:
     QString runtimeDir_;
     std::optional<InstanceRequest> request_;
+    std::unique_ptr<SingleInstance> instance_;
     AppServices services_;
     ProgramState state_;
     std::unique_ptr<StartupPrefetch> prefetch_; // after services_: its thread uses the mouse link

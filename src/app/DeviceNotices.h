@@ -10,5 +10,9 @@ struct AppContext;
 // searched for again. Runs on the window thread.
 void OnDeviceNotice(AppContext& ctx, HidNoticeKind kind, const std::string& path);
 
+// The user's session lost or took back its seat (fast user switching): the
+// mouse's handles are closed, with nothing left held, or opened again.
+void OnSessionActivity(AppContext& ctx, bool active);
+
 // Hands the services' notices to the window thread's event loop.
 void WatchDeviceNotices(AppContext& ctx);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QThread>
 
 #include "state/Messages.h"
 #include "state/ApplicationName.h"
@@ -18,9 +19,11 @@
 #include "device/PlaybackWorkers.h"
 #include "macro/MacroLibrary.h"
 #include "program/MacroFiles.h"
+#include "platform/DisplaySession.h"
 #include "platform/PointerSettings.h"
 #include "platform/PointerSpeedScale.h"
 #include "platform/Prompts.h"
+#include "platform/SessionActivity.h"
 #include "settings/SettingsFile.h"
 #include "state/Log.h"
 #include "program/ProgramState.h"
@@ -150,32 +153,33 @@ void StepResetEditorState(AppContext& ctx) {
 // Whether the mouse is plugged in, from the interfaces the start-up thread
 // listed; when they do not show it, it is looked for again now (it may have
 // been plugged in meanwhile), since without it the program ends. The
-// interfaces are kept for ConnectMouse, which opens them.
+// interfaces are kept for ConnectMouse, which opens them. Notices were
+// registered before each listing, so a mouse unplugged from now on is heard
+// of: its interface's path is known from here.
 bool StepLookForMouse(AppContext& ctx) {
+    std::optional<std::vector<std::optional<HidInterface>>> listed;
     if (ctx.prefetch)
-        if (auto interfaces = ctx.prefetch->TakeInterfaces(); interfaces && ListsMouse(*interfaces)) {
-            ctx.mouseInterfaces = std::move(*interfaces);
-            return true;
-        }
-    ctx.mouseInterfaces = ctx.hid.EnumerateInterfaces();
-    return ListsMouse(ctx.mouseInterfaces);
+        listed = ctx.prefetch->TakeInterfaces();
+    if (!listed || !ListsMouse(*listed)) {
+        ctx.hid.RegisterForNotices();
+        listed = ctx.hid.EnumerateInterfaces();
+    }
+    ctx.mouseInterfaces = std::move(*listed);
+    if (const HidInterface* mouse = FirstMouseInterface(ctx.mouseInterfaces)) {
+        ctx.state.device.devicePath = mouse->path;
+        return true;
+    }
+    return false;
 }
 
 bool StepOpenMouse(AppContext& ctx) {
     const bool found = FindMouse(ctx.state.device, ctx.hid, ctx.mouseInterfaces);
     ctx.mouseInterfaces = {};
-    return found;
-}
-
-// The mouse is there but its nodes may not be opened: nothing can be sent
-// to it until the udev rule is installed. Said once; start-up carries on.
-void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
-    if (!ctx.state.device.devicePresent || !ctx.hid.AccessDenied() || ctx.toldUdevRuleMissing)
-        return;
-    ctx.toldUdevRuleMissing = true;
-    LogWarning(LogTopic::Device, "the mouse is present but may not be opened; install the udev rule: " +
-                                     std::string(kUdevRuleInstallCommand));
-    ctx.prompts.ShowMessage(ApplicationName(), UdevRuleMissingMessage(ctx.state.language, kUdevRuleInstallCommand));
+    if (!found || HandlesOpen(ctx.state.device) || ctx.hid.AccessDenied())
+        return found;
+    // Listed but nothing opens, and not for want of access: the nodes went
+    // while the program started. Present only if the system lists it still.
+    return ListsMouse(ctx.hid.EnumerateInterfaces());
 }
 
 void StepApplyProfile(AppContext& ctx) {
@@ -206,6 +210,18 @@ void StepAddTrayIcon(AppContext& ctx) {
 void StepOfferKeptMacros(AppContext& ctx) {
     if (OfferKeptMacros(ctx.state, ctx.prompts) && ctx.window)
         ctx.window->RebuildMacroList();
+}
+
+// The user's session is followed once the window shows (the system bus need
+// not hold back start-up); the missing udev rule is told of only once it is
+// known that the session holds the seat, since another user's session takes
+// the nodes' access with it.
+void StepFollowSession(AppContext& ctx) {
+    if (!ctx.session) {
+        TellIfTheUdevRuleIsMissing(ctx);
+        return;
+    }
+    ctx.session->Follow([&ctx] { TellIfTheUdevRuleIsMissing(ctx); });
 }
 
 // --- ExitDriver steps ------------------------------------------------------
@@ -241,10 +257,17 @@ bool InitMainWindow(AppContext& ctx) {
     StepCreateFonts(ctx);
     if (!StepShapeWindow(ctx))
         return false;
+    // Listed before the libraries, whose messages wait for the user: a
+    // mouse unplugged while one is open ends the program, the box closing.
+    bool present = StepLookForMouse(ctx);
     StepLoadMacroLibraries(ctx);
     StepResetEditorState(ctx);
-
-    ctx.state.device.devicePresent = StepLookForMouse(ctx);
+    if (ctx.endPending) {
+        ExitDriver(ctx);
+        return false;
+    }
+    // It may have been plugged in meanwhile.
+    ctx.state.device.devicePresent = present || StepLookForMouse(ctx);
     if (!ctx.state.device.devicePresent) {
         ctx.prompts.ShowMessage(ApplicationName(), PlugInMessage(ctx.state.language));
         ExitDriver(ctx);
@@ -254,12 +277,19 @@ bool InitMainWindow(AppContext& ctx) {
 }
 
 bool ConnectMouse(AppContext& ctx) {
+    if (ctx.ended) // the mouse went while the window was being shown
+        return false;
     // The workers start before the mouse is opened: they cope with handles
     // that are not open yet.
     StepStartWorkerThreads(ctx);
     ctx.state.device.devicePresent = StepOpenMouse(ctx);
     TellWorkersHandlesChanged(ctx);
-    TellIfTheUdevRuleIsMissing(ctx);
+    if (!ctx.state.device.devicePresent) {
+        // Unplugged while the program started: no window stays that serves
+        // no mouse.
+        ExitDriver(ctx);
+        return false;
+    }
     return !ctx.ended;
 }
 
@@ -272,10 +302,50 @@ void FinishStartup(AppContext& ctx) {
     // hold back the window.
     StepLoadMenus(ctx);
     StepAddTrayIcon(ctx);
+    StepFollowSession(ctx);
     StepOfferKeptMacros(ctx);
 }
 
+void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
+    if (ctx.ended || !ctx.state.device.devicePresent || !ctx.hid.AccessDenied() || ctx.toldUdevRuleMissing ||
+        HandlesOpen(ctx.state.device) || (ctx.session && !ctx.session->Active()))
+        return;
+    ctx.toldUdevRuleMissing = true;
+    LogWarning(LogTopic::Device, "the mouse is present but may not be opened; install the udev rule: " +
+                                     std::string(kUdevRuleInstallCommand));
+    ctx.prompts.ShowMessage(ApplicationName(), UdevRuleMissingMessage(ctx.state.language, kUdevRuleInstallCommand));
+}
+
+void EndWithoutDisplay(AppContext& ctx) {
+    if (ctx.ended)
+        return;
+    // No window, box or tray icon can be touched now. On the window's thread
+    // the macro page still settles (its unsaved macros are kept in a file);
+    // the mouse hears the end, and the pointer settings go back where the
+    // desktop's service still answers (otherwise at the next start).
+    MarkDisplayGone();
+    const bool onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (ctx.window && onWindowThread)
+        ctx.window->SettleBeforeEnd();
+    SendExitNotice(ctx);
+    ResetPointerSettings(ctx);
+    ctx.ended = true;
+}
+
 void ExitDriver(AppContext& ctx) {
+    if (ctx.ended)
+        return;
+    // A command waits on a message, question or file dialog: its boxes close
+    // as if dismissed, it finishes, and then the end runs, so nothing is sent
+    // or written after the exit notice.
+    if (ctx.prompts.Waiting()) {
+        ctx.endPending = true;
+        ctx.prompts.CloseAll();
+        QObject* until = ctx.window ? static_cast<QObject*>(ctx.window) : QCoreApplication::instance();
+        QMetaObject::invokeMethod(until, [&ctx] { ExitDriver(ctx); }, Qt::QueuedConnection);
+        return;
+    }
+    ctx.prompts.CloseAll();
     // A recording holds the whole keyboard: it is given back before anything
     // else; a delay being typed is stored, and macros not saved are kept in
     // a file beside the library for the next start to offer.

@@ -16,6 +16,7 @@ class PlaybackWorkers;
 class PointerSettings;
 class ProgramLauncher;
 class Prompts;
+class SessionActivity;
 class StartupPrefetch;
 struct ProgramState;
 
@@ -28,8 +29,12 @@ struct AppContext {
     ProgramLauncher& launcher;
     CQOR_ZIrudaDlg* window = nullptr;
     SkinFonts fonts;
-    bool ended = false; // ExitDriver has run
+    bool ended = false;      // ExitDriver has run
+    bool endPending = false; // it waits for a command that waited on the user
     bool toldUdevRuleMissing = false;
+    // Whether the user's session holds the seat; none in tests that do not
+    // switch users.
+    SessionActivity* session = nullptr;
     // The input listener and playback, started at start-up when there is a
     // link to the mouse. They must be stopped before the state, the
     // services or the window go.
@@ -68,7 +73,16 @@ inline constexpr std::chrono::milliseconds kMouseSettleTime{5};
 // kMouseSettleTime after ConnectMouse; nothing once the program has ended.
 void FinishStartup(AppContext& ctx);
 
-// The one orderly end: tray icon away, exit notice to the mouse, neutral
-// pointer speed, then the event loop ends.
+// The one orderly end: tray icon away, exit notice to the mouse, pointer
+// settings back, then the event loop ends. It runs once, and last: while a
+// command waits on a message or question, those close, the command finishes
+// and the end follows, so nothing is sent or written after the exit notice.
 void ExitDriver(AppContext& ctx);
+// The end when the display has gone and Qt is ending the process: what of
+// ExitDriver needs no display.
+void EndWithoutDisplay(AppContext& ctx);
+
+// The mouse is there but its nodes may not be opened although the user's
+// session holds the seat: the udev rule is missing. Said once.
+void TellIfTheUdevRuleIsMissing(AppContext& ctx);
 

@@ -47,6 +47,8 @@ void StartupPrefetch::Run(const std::function<std::string()>& findSkinsDir) {
         outline = MaskOutline{width, height, bands.Finish()};
     outlinePromise_.set_value(std::move(outline));
 
+    // Registered first: a mouse that goes after this listing is heard of.
+    hid_.RegisterForNotices();
     interfacesPromise_.set_value(hid_.EnumerateInterfaces());
 }
 

@@ -33,14 +33,21 @@ TerminationSignals::TerminationSignals(std::function<void()> onTerminate)
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : kSignals)
+    for (int sig : kSignals) {
+        // Started under nohup, SIGHUP stays ignored: the user asked for the
+        // program to outlive the terminal.
+        struct sigaction before {};
+        if (sig == SIGHUP && ::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(sig, &action, nullptr);
+        handled_.push_back(sig);
+    }
 }
 
 TerminationSignals::~TerminationSignals() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int sig : kSignals)
+    for (int sig : handled_)
         ::sigaction(sig, &action, nullptr);
 }

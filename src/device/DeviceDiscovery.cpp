@@ -75,10 +75,26 @@ bool FindMouse(DeviceState& d, HidServices& hid,
     return sawMouse;
 }
 
-bool ListsMouse(const std::vector<std::optional<HidInterface>>& interfaces) {
+const HidInterface* FirstMouseInterface(const std::vector<std::optional<HidInterface>>& interfaces) {
     const std::size_t count = std::min<std::size_t>(interfaces.size(), kEnumerationCap);
-    return std::any_of(interfaces.begin(), interfaces.begin() + static_cast<std::ptrdiff_t>(count),
-                       [](const std::optional<HidInterface>& itf) { return itf && IsMouse(*itf); });
+    for (std::size_t i = 0; i < count; ++i)
+        if (interfaces[i] && IsMouse(*interfaces[i]))
+            return &*interfaces[i];
+    return nullptr;
+}
+
+bool ListsMouse(const std::vector<std::optional<HidInterface>>& interfaces) {
+    return FirstMouseInterface(interfaces) != nullptr;
+}
+
+void CloseMouse(DeviceState& device, HidServices& hid) {
+    for (std::atomic<HidHandle>* slot : {&device.readHandle, &device.writeHandle})
+        if (const HidHandle old = slot->exchange(kNoHandle, std::memory_order_acq_rel); old != kNoHandle)
+            hid.Close(old);
+}
+
+bool HandlesOpen(const DeviceState& device) {
+    return device.readHandle.load() != kNoHandle || device.writeHandle.load() != kNoHandle;
 }
 
 bool IsMouseInterfacePath(const DeviceState& device, std::string_view path) {

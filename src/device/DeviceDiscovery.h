@@ -39,6 +39,14 @@ bool FindMouse(DeviceState& device, HidServices& hid,
 // Whether FindMouse would find the mouse among `interfaces`, without opening
 // or registering anything.
 bool ListsMouse(const std::vector<std::optional<HidInterface>>& interfaces);
+// The first of the mouse's interfaces among them; nullptr when none is.
+const HidInterface* FirstMouseInterface(const std::vector<std::optional<HidInterface>>& interfaces);
+
+// Closes the mouse's handles; a search opens them again.
+void CloseMouse(DeviceState& device, HidServices& hid);
+
+// Whether a handle to the mouse is open for reading or writing.
+bool HandlesOpen(const DeviceState& device);
 
 // Whether a notice's interface path is the mouse's (devicePath, ignoring
 // case). An empty devicePath matches nothing.

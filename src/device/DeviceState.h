@@ -49,6 +49,9 @@ struct DeviceState {
     // the keys held, packed from slot 0. Changed under reportLock.
     uint8_t mouseButtonState = 0xFF;
     std::array<uint8_t, 6> keySlots{};
+    // Set with the exit notice, the last report: nothing is sent after it,
+    // and the workers act on no more button presses.
+    std::atomic<bool> linkEnded{false};
 
     // --- Derived by the last ApplyProfile; read by playback and painting. ---
     std::array<Relaxed<bool>, 6> followsDpi{};

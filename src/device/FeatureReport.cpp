@@ -25,7 +25,7 @@ void WriteAndSendLocked(DeviceState& d, HidServices& hid, const CommandBytes& by
             d.reportBuffer[protocol::kFirstParam + i] = *bytes.params[i];
 
     const HidHandle h = d.writeHandle.load(std::memory_order_acquire);
-    if (h == kNoHandle)
+    if (h == kNoHandle || d.linkEnded.load(std::memory_order_acquire))
         return;
     // FindMouse never opens a collection whose reports exceed the buffer; the
     // cut only guards against a length changed behind its back.
@@ -176,5 +176,7 @@ void ReleaseAll(DeviceState& d, HidServices& hid) {
 }
 
 void SendExitNotice(DeviceState& d, HidServices& hid) {
-    SendCommand(d, hid, ExitCommand());
+    std::lock_guard lock(d.reportLock);
+    WriteAndSendLocked(d, hid, ExitCommand());
+    d.linkEnded.store(true, std::memory_order_release);
 }

@@ -101,6 +101,8 @@ void MacroPlaybackThread::ActOnSlot(int slot, uint8_t reportedStage) {
     DeviceState& d = parts_.device;
     ProfileSettings& p = parts_.profile;
     const auto i = static_cast<std::size_t>(slot);
+    if (d.linkEnded.load(std::memory_order_acquire))
+        return; // the program has ended: no file is written, nothing sent
     // The two flags are those of the last apply; the function is the one in
     // memory now.
     if (d.followsDpi[i]) {

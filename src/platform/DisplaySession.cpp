@@ -1,6 +1,7 @@
 #include "platform/DisplaySession.h"
 
 #include <QGuiApplication>
+#include <atomic>
 #include <cstdlib>
 
 #include "state/Text.h"
@@ -45,3 +46,10 @@ DisplaySession CurrentSession() {
 }
 
 bool OnWayland() { return CurrentSession().windowSystem == WindowSystem::Wayland; }
+
+namespace {
+std::atomic<bool> displayGone{false};
+} // namespace
+
+void MarkDisplayGone() { displayGone = true; }
+bool DisplayGone() { return displayGone; }

@@ -23,3 +23,9 @@ DisplaySession CurrentSession();
 
 // True when the program is a native Wayland client.
 bool OnWayland();
+
+// Set once the display connection has broken and the program is ending:
+// code with a display connection of its own (Xlib) leaves it alone, since
+// Xlib would end the process at its first request.
+void MarkDisplayGone();
+bool DisplayGone();

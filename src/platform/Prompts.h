@@ -40,4 +40,11 @@ public:
     virtual std::optional<std::string> ChooseFileToSave(const FileDialogOptions&) {
         return std::nullopt;
     }
+
+    // Whether a message, question or file dialog is waiting for the user
+    // now: the command that opened it has not finished.
+    virtual bool Waiting() const { return false; }
+    // The program is ending: every open message, question and file dialog
+    // closes as if the user had dismissed it, and later ones do so at once.
+    virtual void CloseAll() {}
 };

@@ -5,9 +5,24 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
+bool QtPrompts::Run(QDialog& dialog) {
+    if (closing_)
+        return false;
+    open_.push_back(&dialog);
+    dialog.exec();
+    open_.pop_back();
+    return true;
+}
 
-std::optional<std::string> ChooseFile(const FileDialogOptions& options, QFileDialog::AcceptMode mode) {
+void QtPrompts::CloseAll() {
+    closing_ = true;
+    for (const QPointer<QDialog>& dialog : open_)
+        if (dialog)
+            dialog->reject();
+}
+
+std::optional<std::string> QtPrompts::ChooseFile(const FileDialogOptions& options, bool saving) {
+    const auto mode = saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
     QFileDialog dialog(QApplication::activeWindow(), QString(),
                        QString::fromStdString(options.startDir),
                        QString::fromStdString(options.filter));
@@ -18,7 +33,7 @@ std::optional<std::string> ChooseFile(const FileDialogOptions& options, QFileDia
                                                        : QFileDialog::AnyFile);
     if (!options.defaultSuffix.empty())
         dialog.setDefaultSuffix(QString::fromStdString(options.defaultSuffix));
-    if (dialog.exec() != QDialog::Accepted)
+    if (!Run(dialog) || dialog.result() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
@@ -26,12 +41,10 @@ std::optional<std::string> ChooseFile(const FileDialogOptions& options, QFileDia
     return files.first().toStdString();
 }
 
-} // namespace
-
 void QtPrompts::ShowMessage(const std::string& title, const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::Ok);
-    box.exec();
+    Run(box);
 }
 
 int QtPrompts::Ask(const std::string& title, const std::string& text,
@@ -49,7 +62,7 @@ int QtPrompts::Ask(const std::string& title, const std::string& text,
     }
     box.setDefaultButton(buttons.front());
     box.setEscapeButton(buttons.back());
-    box.exec();
+    Run(box);
     // A box closed without a click (the program ending) counts as the last answer.
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
@@ -58,9 +71,9 @@ int QtPrompts::Ask(const std::string& title, const std::string& text,
 }
 
 std::optional<std::string> QtPrompts::ChooseFileToOpen(const FileDialogOptions& options) {
-    return ChooseFile(options, QFileDialog::AcceptOpen);
+    return ChooseFile(options, false);
 }
 
 std::optional<std::string> QtPrompts::ChooseFileToSave(const FileDialogOptions& options) {
-    return ChooseFile(options, QFileDialog::AcceptSave);
+    return ChooseFile(options, true);
 }

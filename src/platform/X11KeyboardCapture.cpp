@@ -8,6 +8,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include "platform/DisplaySession.h"
 #include "state/Log.h"
 
 namespace {
@@ -61,9 +62,13 @@ void X11KeyboardCapture::Stop() {
     if (!display_)
         return;
     notifier_.reset();
-    XUngrabKeyboard(display_, CurrentTime);
-    XSync(display_, False);
-    XCloseDisplay(display_);
+    // A server that has gone took the grab with it; Xlib would end the
+    // process at the first request.
+    if (!DisplayGone()) {
+        XUngrabKeyboard(display_, CurrentTime);
+        XSync(display_, False);
+        XCloseDisplay(display_);
+    }
     display_ = nullptr;
     onKey_ = nullptr;
 }

@@ -7,7 +7,9 @@
 // mouse. With --control, each line written to the FIFO acts on the devices:
 // "press N" or "release N" sends the input report of the mouse's device
 // button N (1..6); "remove mouse" or "remove other" unplugs the mouse or the
-// keyboard (a udev remove event). Run under umockdev-wrapper.
+// keyboard (its node and sysfs device go, then the udev remove event);
+// "replug mouse" sends its remove and add events at once, the node staying
+// under its name. Run under umockdev-wrapper.
 // Usage: device_mouse_testbed REPORTS [--control FIFO] -- COMMAND [ARGS...]
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -51,10 +53,17 @@ bool Act(HidrawTestbed& bed, const Devices& devices, const std::string& text) {
     line >> action >> what;
     if (action == "stop")
         return false;
-    if (action == "remove") {
-        if (what == "mouse" || what == "other")
-            bed.Uevent(what == "mouse" ? *devices.mouse : *devices.other, "remove");
-        return true;
+    if (what == "mouse" || what == "other") {
+        const FakeNode& node = what == "mouse" ? *devices.mouse : *devices.other;
+        if (action == "remove") {
+            bed.Remove(node);
+            return true;
+        }
+        if (action == "replug") { // gone and back at once, under the same name
+            bed.Uevent(node, "remove");
+            bed.Uevent(node, "add");
+            return true;
+        }
     }
     const int button = std::atoi(what.c_str());
     if (button < 1 || button > 6 || (action != "press" && action != "release"))

@@ -216,6 +216,15 @@ void HidrawTestbed::Uevent(const FakeNode& node, const char* action) {
     umockdev_testbed_uevent(testbed_, node.syspath.c_str(), action);
 }
 
+void HidrawTestbed::Remove(const FakeNode& node) {
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    ::unlink((std::string(root) + node.devnode).c_str());
+    g_free(root);
+    // The uevent carries the device's properties: sent before they go.
+    umockdev_testbed_uevent(testbed_, node.syspath.c_str(), "remove");
+    umockdev_testbed_remove_device(testbed_, node.syspath.c_str());
+}
+
 namespace {
 // Waits (bounded, so a broken reader fails the test instead of hanging it)
 // until the bytes waiting in the node satisfy `done`.

@@ -52,6 +52,10 @@ public:
 
     // Sends a uevent ("add", "remove") for a node's hidraw device.
     void Uevent(const FakeNode& node, const char* action);
+    // Unplugs a node's device as the kernel does: the node and the sysfs
+    // device go, then the "remove" uevent. A handle already open keeps
+    // working, as a closed pty would not fail it at once either.
+    void Remove(const FakeNode& node);
 
     // Writes one input report into the node. A pty is a stream: to keep
     // report boundaries as hidraw does, inject a report only when the one

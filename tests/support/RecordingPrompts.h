@@ -24,13 +24,13 @@ public:
 
     void ShowMessage(const std::string& title, const std::string& text) override {
         messages.push_back({title, text});
+        WhileOpen(onShow);
     }
     int Ask(const std::string& title, const std::string& text,
             const std::vector<std::string>& choices) override {
         questions.push_back({title, text});
-        if (onAsk)
-            onAsk();
-        if (answers.empty())
+        WhileOpen(onAsk);
+        if (answers.empty() || closed)
             return choices.empty() ? 0 : static_cast<int>(choices.size()) - 1;
         const int answer = answers.front();
         answers.pop_front();
@@ -48,13 +48,27 @@ public:
     std::deque<std::optional<std::string>> fileAnswers;
     std::vector<Message> questions;
     std::deque<int> answers;
-    // Runs while a question is open (what else arrives meanwhile).
+    // Run while a question or a message is open (what else arrives meanwhile).
     std::function<void()> onAsk;
+    std::function<void()> onShow;
+
+    bool Waiting() const override { return open > 0; }
+    // Closes what is open; later questions get their last answer and file
+    // dialogs a cancel.
+    void CloseAll() override { closed = true; }
+    int open = 0;
+    bool closed = false;
 
 private:
+    void WhileOpen(const std::function<void()>& meanwhile) {
+        ++open;
+        if (meanwhile)
+            meanwhile();
+        --open;
+    }
     std::optional<std::string> Answer(bool saving, const FileDialogOptions& options) {
         fileRequests.push_back({saving, options});
-        if (fileAnswers.empty())
+        if (fileAnswers.empty() || closed)
             return std::nullopt;
         std::optional<std::string> answer = fileAnswers.front();
         fileAnswers.pop_front();

@@ -87,8 +87,9 @@ public:
     // reading thread can be shut down. Sending keeps working.
     virtual void CancelReads() = 0;
 
-    // Where arrival and removal notices go. Set it before the first
-    // RegisterForNotices; nullptr drops later notices.
+    // Where arrival and removal notices go. Notices that come before the
+    // first handler is set wait for it, in order, so a program may register
+    // before it is ready to act on them; nullptr drops later notices.
     virtual void SetNoticeHandler(HidNoticeHandler handler) = 0;
 
     // Starts delivering notices of HID interfaces to the handler. Calling it

@@ -26,6 +26,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "device/hid/HidId.h"
 #include "device/hid/HidServices.h"
@@ -277,8 +279,18 @@ public:
     }
 
     void SetNoticeHandler(HidNoticeHandler handler) override {
-        std::lock_guard lock(mutex_);
-        handler_ = std::move(handler);
+        std::lock_guard delivering(deliverMutex_);
+        std::vector<std::pair<HidNoticeKind, std::string>> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            handler_ = std::move(handler);
+            if (!handler_ || handlerSet_)
+                return;
+            handlerSet_ = true;
+            waiting.swap(waiting_);
+        }
+        for (const auto& [kind, path] : waiting)
+            handler_(kind, path);
     }
 
     void RegisterForNotices() override {
@@ -424,10 +436,17 @@ private:
         return paths;
     }
 
+    // Notices keep their order: a handler being set hands it the waiting
+    // ones before any later notice.
     void Deliver(HidNoticeKind kind, const std::string& path) {
+        std::lock_guard delivering(deliverMutex_);
         HidNoticeHandler handler;
         {
             std::lock_guard lock(mutex_);
+            if (!handlerSet_) {
+                waiting_.emplace_back(kind, path);
+                return;
+            }
             handler = handler_;
         }
         if (handler)
@@ -441,6 +460,9 @@ private:
     std::set<std::string> openFailuresLogged_;
     HidHandle nextHandle_ = 1;
     HidNoticeHandler handler_;
+    bool handlerSet_ = false; // once: notices wait for the first handler
+    std::vector<std::pair<HidNoticeKind, std::string>> waiting_;
+    std::mutex deliverMutex_; // held while a notice is handed over
 
     const int cancelFd_;
     std::atomic<bool> cancelled_{false};

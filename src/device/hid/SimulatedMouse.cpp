@@ -303,7 +303,8 @@ void SimulatedMouse::Notify(HidNoticeKind kind) {
 void SimulatedMouse::NoticeLoop() {
     std::unique_lock lock(noticeMutex_);
     for (;;) {
-        noticeReady_.wait(lock, [this] { return stopping_ || !notices_.empty(); });
+        // Notices wait for the first handler; after it, none is kept back.
+        noticeReady_.wait(lock, [this] { return stopping_ || (!notices_.empty() && handlerSet_); });
         if (stopping_)
             return;
         auto [kind, path] = std::move(notices_.front());
@@ -317,8 +318,12 @@ void SimulatedMouse::NoticeLoop() {
 }
 
 void SimulatedMouse::SetNoticeHandler(HidNoticeHandler handler) {
-    std::lock_guard lock(noticeMutex_);
-    noticeHandler_ = std::move(handler);
+    {
+        std::lock_guard lock(noticeMutex_);
+        noticeHandler_ = std::move(handler);
+        handlerSet_ = handlerSet_ || noticeHandler_;
+    }
+    noticeReady_.notify_all();
 }
 
 void SimulatedMouse::RegisterForNotices() {

@@ -138,6 +138,7 @@ private:
     std::condition_variable noticeReady_;
     std::deque<std::pair<HidNoticeKind, std::string>> notices_;
     HidNoticeHandler noticeHandler_;
+    bool handlerSet_ = false; // a handler was set once
     bool registered_ = false;
     bool stopping_ = false;
     std::thread noticeThread_;

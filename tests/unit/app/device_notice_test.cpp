@@ -81,20 +81,29 @@ TEST_F(DeviceNoticeTest, ArrivalWhileMarkedAbsentFindsTheMouseAgainAndSendsNothi
 }
 
 // The mouse comes back before the event loop has ended after its removal:
-// the search runs (the mouse is opened again), one exit notice went out,
-// and the program still ends.
-TEST_F(DeviceNoticeTest, ArrivalAfterTheRemovalSearchesAgainButTheProgramStillEnds) {
+// the end is final, so nothing is opened or sent, and one exit notice went
+// out however many notices follow.
+TEST_F(DeviceNoticeTest, ArrivalAfterTheRemovalOpensNothingAndTheProgramStillEnds) {
     const std::string path = state.device.devicePath;
     OnDeviceNotice(ctx, HidNoticeKind::Removal, path);
     ASSERT_TRUE(ctx.ended);
     ASSERT_FALSE(state.device.devicePresent);
-    state.device.writeHandle.store(kNoHandle);
+    CloseMouse(state.device, mouse);
     OnDeviceNotice(ctx, HidNoticeKind::Arrival, path);
-    EXPECT_TRUE(state.device.devicePresent);
-    EXPECT_NE(state.device.writeHandle.load(), kNoHandle);
+    EXPECT_FALSE(state.device.devicePresent);
+    EXPECT_FALSE(HandlesOpen(state.device));
     EXPECT_TRUE(ctx.ended);
     OnDeviceNotice(ctx, HidNoticeKind::Removal, path);
     EXPECT_EQ(mouse.State().exitNotices, 1);
+}
+
+// A mouse whose nodes could not be opened (no handle open) is opened again
+// when it arrives, though it was never marked absent.
+TEST_F(DeviceNoticeTest, ArrivalOpensAMouseWithNoHandleOpen) {
+    CloseMouse(state.device, mouse);
+    OnDeviceNotice(ctx, HidNoticeKind::Arrival, state.device.devicePath);
+    EXPECT_TRUE(HandlesOpen(state.device));
+    EXPECT_FALSE(ctx.ended);
 }
 
 TEST_F(DeviceNoticeTest, UnpluggingTheMouseReachesTheWindowThreadAndEndsTheProgram) {

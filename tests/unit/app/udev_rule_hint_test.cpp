@@ -71,6 +71,8 @@ TEST(UdevRuleHintTest, MouseThatCannotBeOpenedIsExplainedOnceAndStartUpGoesOn) {
         EXPECT_TRUE(InitMainWindow(ctx));
         EXPECT_TRUE(prompts.messages.empty()) << "the window does not wait for the hint";
         EXPECT_TRUE(ConnectMouse(ctx));
+        EXPECT_TRUE(prompts.messages.empty()) << "told once the user's session is known";
+        FinishStartup(ctx);
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text, UdevRuleMissingMessage(language, kUdevRuleInstallCommand));
         EXPECT_NE(prompts.messages[0].text.find(kUdevRuleInstallCommand), std::string::npos);

@@ -27,6 +27,7 @@
 #include "platform/WaylandModule.h"
 #include "platform/X11KeyboardCapture.h"
 #include "platform/PointerSettingsChoice.h"
+#include "platform/PointerSettingsKeeper.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/QtPrompts.h"
 #include "program/CommandLine.h"
@@ -67,12 +68,14 @@ std::string_view ProgramName(std::string_view argv0) {
 
 } // namespace
 
-AppServices WithSystemServices(AppServices services, const std::string& configPath) {
+AppServices WithSystemServices(AppServices services, const std::string& configPath,
+                               const std::string& userDir) {
     const DisplaySession session = CurrentSession();
     if (!services.hid)
         services.hid = std::make_unique<NullHidServices>();
     if (!services.pointer)
-        services.pointer = CreatePointerSettings();
+        services.pointer = std::make_unique<PointerSettingsKeeper>(
+            CreatePointerSettings(), userDir + "/" + kKeptPointerSettingsFile);
     if (!services.prompts)
         services.prompts = std::make_unique<QtPrompts>();
     if (!services.launcher)
@@ -87,7 +90,7 @@ CQOR_ZIrudaApp::CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServic
     : runtimeDir_(std::move(runtimeDir)) {
     SetProgramPaths(state_, programDir.toStdString(),
                     userDir.isEmpty() ? programDir.toStdString() : userDir.toStdString());
-    services_ = WithSystemServices(std::move(services), state_.configPath);
+    services_ = WithSystemServices(std::move(services), state_.configPath, state_.userDir);
 }
 
 CQOR_ZIrudaApp::~CQOR_ZIrudaApp() = default;

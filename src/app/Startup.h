@@ -68,7 +68,7 @@ inline constexpr std::chrono::milliseconds kMouseSettleTime{5};
 // kMouseSettleTime after ConnectMouse; nothing once the program has ended.
 void FinishStartup(AppContext& ctx);
 
-// The one orderly end: tray icon away, exit notice to the mouse, neutral
-// pointer speed, then the event loop ends.
+// The one orderly end: tray icon away, exit notice to the mouse, the user's
+// own pointer settings back, then the event loop ends.
 void ExitDriver(AppContext& ctx);
 

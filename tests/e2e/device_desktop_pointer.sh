@@ -30,7 +30,11 @@ if [ -z "${VORNEL_PRIVATE_BUS:-}" ]; then
   VORNEL_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 . "$(dirname "$0")/ui_lib.sh"
-ui_need_display "$@"
+# An X server of its own that keeps its settings when its last client goes
+# (the user's acceleration is set by a client that ends at once).
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1600x900x24 -noreset" "$0" "$@"
+fi
 mkdir -p "$shots"
 
 kwin=""

@@ -44,7 +44,8 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 } // namespace
 
-PointerSettingsKeeper::PointerSettingsKeeper(std::unique_ptr<PointerSettings> desktop, std::string keptFile)
+PointerSettingsKeeper::PointerSettingsKeeper(std::unique_ptr<PointerSettings> desktop,
+                                             std::string keptFile)
     : desktop_(std::move(desktop)), keptFile_(std::move(keptFile)) {}
 
 std::string PointerSettingsKeeper::FormatKept(const Kept& kept) {
@@ -127,10 +128,11 @@ void PointerSettingsKeeper::SaveKept() {
     QSaveFile file(QString::fromStdString(keptFile_));
     const std::string text = FormatKept(kept_);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
         !file.commit())
-        LogWarning(LogTopic::Settings, "cannot keep the desktop's pointer settings in " + keptFile_ +
-                                           "; they come back at this run's end only");
+        LogWarning(LogTopic::Settings, "cannot keep the desktop's pointer settings in " +
+                                           keptFile_ + "; they come back at this run's end only");
 }
 
 void PointerSettingsKeeper::RestoreDesktopSettings() {
@@ -144,5 +146,6 @@ void PointerSettingsKeeper::RestoreDesktopSettings() {
     if (desktop_->Flush())
         QFile::remove(QString::fromStdString(keptFile_));
     else
-        LogWarning(LogTopic::Settings, "the desktop did not answer; its pointer settings come back at the next start");
+        LogWarning(LogTopic::Settings,
+                   "the desktop did not answer; its pointer settings come back at the next start");
 }

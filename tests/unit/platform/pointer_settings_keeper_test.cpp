@@ -85,7 +85,8 @@ TEST_F(Keeper, TheValuesBeforeTheFirstChangeComeBackExactly) {
     desktop->writes.clear();
 
     keeper->RestoreDesktopSettings();
-    EXPECT_EQ(desktop->writes, (std::vector<std::string>{"mouse/accel=0.35", "trackball/accel=-0.5"}));
+    EXPECT_EQ(desktop->writes,
+              (std::vector<std::string>{"mouse/accel=0.35", "trackball/accel=-0.5"}));
     EXPECT_FALSE(FileThere());
 
     desktop->writes.clear();
@@ -122,7 +123,7 @@ TEST_F(Keeper, ADesktopThatDoesNotAnswerAtTheEndKeepsTheFile) {
 struct LastRunCase {
     const char* name;
     const char* file;
-    bool changesSpeed;                   // this run applies a profile
+    bool changesSpeed;                    // this run applies a profile
     std::vector<std::string> firstWrites; // before this run's own
     std::vector<std::string> endWrites;
 };
@@ -137,9 +138,10 @@ TEST_P(KeeperAfterACrash, TheKeptValuesComeBackFirstAndStayTheUsers) {
 
     if (c.changesSpeed)
         keeper->SetPointerSpeed(16);
-    const std::vector<std::string> first(desktop->writes.begin(),
-                                         desktop->writes.begin() + static_cast<long>(std::min(
-                                             desktop->writes.size(), c.firstWrites.size())));
+    const std::vector<std::string> first(
+        desktop->writes.begin(),
+        desktop->writes.begin() +
+            static_cast<long>(std::min(desktop->writes.size(), c.firstWrites.size())));
     EXPECT_EQ(first, c.firstWrites);
     desktop->writes.clear();
 
@@ -150,23 +152,32 @@ TEST_P(KeeperAfterACrash, TheKeptValuesComeBackFirstAndStayTheUsers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeeperAfterACrash,
-    testing::Values(
-        LastRunCase{"ProfileApplied", "speed mouse/accel=0.35\nspeed trackball/accel=-0.5\n", true,
-                    {"mouse/accel=0.35", "trackball/accel=-0.5", "mouse/accel=0.6"},
-                    {"mouse/accel=0.35", "trackball/accel=-0.5"}},
-        // No mouse this time: the end alone puts them back.
-        LastRunCase{"NothingApplied", "speed mouse/accel=0.35\r\nwheel mouse/scroll=2\r\n", false, {},
-                    {"mouse/accel=0.35", "mouse/scroll=2"}},
-        // Lines that do not parse are skipped; the others still count.
-        LastRunCase{"UnreadableLinesSkipped",
-                    "# header\nspeed mouse/accel=fast\nspeed\nbogus trackball/accel=0.1\n"
-                    "speed trackball/accel=-0.5\nspeed mouse/accel=0.2x\n",
-                    false, {}, {"trackball/accel=-0.5"}},
-        // Nothing usable: the file goes, and the end writes only what this
-        // run read before its own change.
-        LastRunCase{"NothingUsable", "\x01\x02garbage\nspeed =\n", true,
-                    {"mouse/accel=0.6", "trackball/accel=0.6"},
-                    {"mouse/accel=0.4", "trackball/accel=0.4"}}),
+    testing::Values(LastRunCase{"ProfileApplied",
+                                "speed mouse/accel=0.35\nspeed trackball/accel=-0.5\n",
+                                true,
+                                {"mouse/accel=0.35", "trackball/accel=-0.5", "mouse/accel=0.6"},
+                                {"mouse/accel=0.35", "trackball/accel=-0.5"}},
+                    // No mouse this time: the end alone puts them back.
+                    LastRunCase{"NothingApplied",
+                                "speed mouse/accel=0.35\r\nwheel mouse/scroll=2\r\n",
+                                false,
+                                {},
+                                {"mouse/accel=0.35", "mouse/scroll=2"}},
+                    // Lines that do not parse are skipped; the others still count.
+                    LastRunCase{
+                        "UnreadableLinesSkipped",
+                        "# header\nspeed mouse/accel=fast\nspeed\nbogus trackball/accel=0.1\n"
+                        "speed trackball/accel=-0.5\nspeed mouse/accel=0.2x\n",
+                        false,
+                        {},
+                        {"trackball/accel=-0.5"}},
+                    // Nothing usable: the file goes, and the end writes only what this
+                    // run read before its own change.
+                    LastRunCase{"NothingUsable",
+                                "\x01\x02garbage\nspeed =\n",
+                                true,
+                                {"mouse/accel=0.6", "trackball/accel=0.6"},
+                                {"mouse/accel=0.4", "trackball/accel=0.4"}}),
     [](const testing::TestParamInfo<LastRunCase>& info) { return info.param.name; });
 
 // What goes to disk reads back as the same numbers, for names a desktop

@@ -28,6 +28,7 @@
 #include "platform/WaylandModule.h"
 #include "platform/X11KeyboardCapture.h"
 #include "platform/PointerSettingsChoice.h"
+#include "platform/PointerSettingsKeeper.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/SessionActivity.h"
 #include "platform/QtPrompts.h"
@@ -85,12 +86,14 @@ std::optional<int> StartOrHandOver(SingleInstance& instance, const std::optional
 
 } // namespace
 
-AppServices WithSystemServices(AppServices services, const std::string& configPath) {
+AppServices WithSystemServices(AppServices services, const std::string& configPath,
+                               const std::string& userDir) {
     const DisplaySession session = CurrentSession();
     if (!services.hid)
         services.hid = std::make_unique<NullHidServices>();
     if (!services.pointer)
-        services.pointer = CreatePointerSettings();
+        services.pointer = std::make_unique<PointerSettingsKeeper>(
+            CreatePointerSettings(), userDir + "/" + kKeptPointerSettingsFile);
     if (!services.prompts)
         services.prompts = std::make_unique<QtPrompts>();
     if (!services.launcher)
@@ -105,7 +108,7 @@ CQOR_ZIrudaApp::CQOR_ZIrudaApp(QString programDir, QString runtimeDir, AppServic
     : runtimeDir_(std::move(runtimeDir)) {
     SetProgramPaths(state_, programDir.toStdString(),
                     userDir.isEmpty() ? programDir.toStdString() : userDir.toStdString());
-    services_ = WithSystemServices(std::move(services), state_.configPath);
+    services_ = WithSystemServices(std::move(services), state_.configPath, state_.userDir);
 }
 
 CQOR_ZIrudaApp::~CQOR_ZIrudaApp() = default;

@@ -62,8 +62,10 @@ private:
 };
 
 // Fills in the real services for every one not given (but the mouse's link);
-// the launcher reads its lists from the settings file at configPath.
-AppServices WithSystemServices(AppServices services, const std::string& configPath);
+// the launcher reads its lists from the settings file at configPath, and the
+// desktop's own pointer settings are kept in userDir until they are put back.
+AppServices WithSystemServices(AppServices services, const std::string& configPath,
+                               const std::string& userDir);
 
 // Windows a variant of the program adds (the demo's mouse panel): made once
 // the application exists, before start-up; destroyed before the program's

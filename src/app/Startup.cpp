@@ -21,7 +21,6 @@
 #include "program/MacroFiles.h"
 #include "platform/DisplaySession.h"
 #include "platform/PointerSettings.h"
-#include "platform/PointerSpeedScale.h"
 #include "platform/Prompts.h"
 #include "platform/SessionActivity.h"
 #include "settings/SettingsFile.h"
@@ -235,12 +234,10 @@ void SendExitNotice(AppContext& ctx) {
     ::SendExitNotice(ctx.state.device, ctx.hid);
 }
 
-// The pointer speed goes back to neutral; wheel lines, which have no neutral
-// value, go back to the desktop's own where the program changed them.
+// The user's own pointer speed and wheel lines come back, where the program
+// changed them: the desktop keeps what is written for good.
 void ResetPointerSettings(AppContext& ctx) {
-    if (ctx.pointer.PointerSpeed().has_value())
-        ctx.pointer.SetPointerSpeed(kNeutralPointerSpeed);
-    ctx.pointer.RestoreWheelLines();
+    ctx.pointer.RestoreDesktopSettings();
 }
 
 } // namespace

@@ -73,10 +73,11 @@ inline constexpr std::chrono::milliseconds kMouseSettleTime{5};
 // kMouseSettleTime after ConnectMouse; nothing once the program has ended.
 void FinishStartup(AppContext& ctx);
 
-// The one orderly end: tray icon away, exit notice to the mouse, pointer
-// settings back, then the event loop ends. It runs once, and last: while a
-// command waits on a message or question, those close, the command finishes
-// and the end follows, so nothing is sent or written after the exit notice.
+// The one orderly end: tray icon away, exit notice to the mouse, the user's
+// own pointer settings back, then the event loop ends. It runs once, and
+// last: while a command waits on a message or question, those close, the
+// command finishes and the end follows, so nothing is sent or written after
+// the exit notice.
 void ExitDriver(AppContext& ctx);
 // The end when the display has gone and Qt is ending the process: what of
 // ExitDriver needs no display.

@@ -3,7 +3,14 @@
 #include <dlfcn.h>
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <limits>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/PointerSpeedScale.h"
 
@@ -11,6 +18,8 @@ namespace {
 
 constexpr const char* kMouseSchema = "org.gnome.desktop.peripherals.mouse";
 constexpr const char* kSpeedKey = "speed";
+constexpr const char* kSpeedEntry = "speed";
+constexpr auto kFlushWait = std::chrono::milliseconds(3000);
 
 // GIO is loaded only where GNOME's settings are used: linked in, it would
 // cost every other desktop about a megabyte of memory.
@@ -26,7 +35,10 @@ constexpr const char* kSpeedKey = "speed";
     X(g_settings_new_full)                                                                         \
     X(g_settings_get_double)                                                                       \
     X(g_settings_set_double)                                                                       \
+    X(g_settings_get_user_value)                                                                   \
+    X(g_settings_reset)                                                                            \
     X(g_settings_sync)                                                                             \
+    X(g_variant_unref)                                                                             \
     X(g_object_unref)
 
 struct Gio {
@@ -88,11 +100,46 @@ std::optional<int> GnomePointerSettings::PointerSpeed() {
     return PointerSpeedForAccel(LoadGio()->g_settings_get_double(settings_, kSpeedKey));
 }
 
+// GSettings sends the write to dconf on a thread of its own: nothing here
+// waits for dconf, but Flush.
 void GnomePointerSettings::SetPointerSpeed(int speed) {
-    if (!settings_)
+    if (settings_)
+        LoadGio()->g_settings_set_double(settings_, kSpeedKey, AccelForPointerSpeed(speed));
+}
+
+DesktopValues GnomePointerSettings::ReadDesktopValues(PointerSetting setting) {
+    if (!settings_ || setting != PointerSetting::Speed)
+        return {};
+    const Gio* gio = LoadGio();
+    // A speed the user never set is the desktop's default: it goes back as that.
+    GVariant* own = gio->g_settings_get_user_value(settings_, kSpeedKey);
+    if (!own)
+        return {{kSpeedEntry, std::numeric_limits<double>::quiet_NaN()}};
+    gio->g_variant_unref(own);
+    return {{kSpeedEntry, gio->g_settings_get_double(settings_, kSpeedKey)}};
+}
+
+void GnomePointerSettings::WriteDesktopValues(const DesktopValues& values) {
+    const auto it = values.find(kSpeedEntry);
+    if (!settings_ || it == values.end())
         return;
     const Gio* gio = LoadGio();
-    gio->g_settings_set_double(settings_, kSpeedKey, AccelForPointerSpeed(speed));
-    // Written through before the program may end (the neutral speed at exit).
-    gio->g_settings_sync();
+    if (std::isnan(it->second))
+        gio->g_settings_reset(settings_, kSpeedKey);
+    else
+        gio->g_settings_set_double(settings_, kSpeedKey, std::clamp(it->second, -1.0, 1.0));
+}
+
+// g_settings_sync waits for dconf without a limit: it runs on a thread of
+// its own, left behind (the process is ending) when dconf does not answer.
+bool GnomePointerSettings::Flush() {
+    if (!settings_)
+        return true;
+    auto synced = std::make_shared<std::promise<void>>();
+    std::future<void> done = synced->get_future();
+    std::thread([synced, gio = LoadGio()] {
+        gio->g_settings_sync();
+        synced->set_value();
+    }).detach();
+    return done.wait_for(kFlushWait) == std::future_status::ready;
 }

@@ -7,7 +7,8 @@ typedef struct _GSettings GSettings;
 // "speed" (-1..1, mapped as PointerSpeedScale.h says), which the compositor
 // applies at once. Where the schema or the key is missing (GNOME not
 // installed) nothing can be read and nothing is written. GNOME keeps no
-// wheel scroll lines: the desktop's own scrolling applies.
+// wheel scroll lines: the desktop's own scrolling applies. Writes go to
+// dconf in the background; Flush waits for them, for a bounded time.
 class GnomePointerSettings final : public PointerSettings {
 public:
     GnomePointerSettings();
@@ -20,6 +21,12 @@ public:
     std::optional<int> WheelLines() override { return std::nullopt; }
     void SetWheelLines(int) override {}
     bool DesktopKeepsWheelLines() const override { return true; }
+
+    // Key "speed"; not a number where the user never set the speed (the
+    // desktop's default applies, and is what comes back).
+    DesktopValues ReadDesktopValues(PointerSetting setting) override;
+    void WriteDesktopValues(const DesktopValues& values) override;
+    bool Flush() override;
 
 private:
     GSettings* settings_ = nullptr;

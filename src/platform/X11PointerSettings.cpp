@@ -7,13 +7,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "platform/DisplaySession.h"
 #include "platform/PointerSpeedScale.h"
 
 namespace {
 constexpr int kCoreDenominator = 10;
+const std::string kLibinputPrefix = "libinput/";
+const std::string kCoreNumerator = "core/numerator";
+const std::string kCoreDenominatorKey = "core/denominator";
 } // namespace
 
 struct X11PointerSettings::Impl {
@@ -28,6 +34,10 @@ struct X11PointerSettings::Impl {
     // delay the window at start-up, and the speed is first needed only after
     // the window shows. Whether there is a display: under the mutex.
     bool Connect() {
+        // A server that has gone: Xlib would end the process at the first
+        // request. Its settings went with it; nothing is put back.
+        if (DisplayGone())
+            return false;
         if (connected)
             return display != nullptr;
         connected = true;
@@ -42,24 +52,41 @@ struct X11PointerSettings::Impl {
         return true;
     }
 
-    // Slave pointer devices that carry the libinput property.
-    std::vector<int> LibinputPointers() {
-        std::vector<int> ids;
+    struct LibinputPointer {
+        int id;
+        std::string key; // "libinput/<name>"; a name seen before gets "#2", "#3"
+    };
+
+    // Slave pointer devices that carry the libinput property. Device ids
+    // change with the X server; names, in the server's order, do not.
+    std::vector<LibinputPointer> LibinputPointers() {
+        std::vector<LibinputPointer> found;
         if (!haveXi2 || accelSpeed == None)
-            return ids;
+            return found;
         int count = 0;
         XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+        std::map<std::string, int> seen;
         for (int i = 0; i < count; ++i) {
             if (devices[i].use != XISlavePointer)
                 continue;
             int nprops = 0;
             Atom* props = XIListProperties(display, devices[i].deviceid, &nprops);
-            if (std::find(props, props + nprops, accelSpeed) != props + nprops)
-                ids.push_back(devices[i].deviceid);
+            if (std::find(props, props + nprops, accelSpeed) != props + nprops) {
+                const std::string name = devices[i].name ? devices[i].name : "";
+                const int n = ++seen[name];
+                found.push_back({devices[i].deviceid,
+                                 kLibinputPrefix + name + (n > 1 ? "#" + std::to_string(n) : "")});
+            }
             XFree(props);
         }
         XIFreeDeviceInfo(devices);
-        return ids;
+        return found;
+    }
+
+    void WriteAccel(int device, float accel) {
+        // XInput 2 properties travel as packed 32-bit items.
+        XIChangeProperty(display, device, accelSpeed, floatType, 32, PropModeReplace,
+                         reinterpret_cast<unsigned char*>(&accel), 1);
     }
 
     std::optional<float> ReadAccel(int device) {
@@ -103,8 +130,8 @@ std::optional<int> X11PointerSettings::PointerSpeed() {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->Connect())
         return std::nullopt;
-    for (int device : impl_->LibinputPointers())
-        if (auto accel = impl_->ReadAccel(device))
+    for (const auto& device : impl_->LibinputPointers())
+        if (auto accel = impl_->ReadAccel(device.id))
             return PointerSpeedForAccel(*accel);
     int numerator = 0, denominator = 0, threshold = 0;
     XGetPointerControl(impl_->display, &numerator, &denominator, &threshold);
@@ -117,14 +144,44 @@ void X11PointerSettings::SetPointerSpeed(int speed) {
         return;
     const auto devices = impl_->LibinputPointers();
     if (!devices.empty()) {
-        // XInput 2 properties travel as packed 32-bit items.
-        float accel = static_cast<float>(AccelForPointerSpeed(speed));
-        for (int device : devices)
-            XIChangeProperty(impl_->display, device, impl_->accelSpeed, impl_->floatType, 32,
-                             PropModeReplace, reinterpret_cast<unsigned char*>(&accel), 1);
+        for (const auto& device : devices)
+            impl_->WriteAccel(device.id, static_cast<float>(AccelForPointerSpeed(speed)));
     } else {
         XChangePointerControl(impl_->display, True, False, CoreNumeratorForSpeed(speed),
                               kCoreDenominator, 0);
     }
+    XSync(impl_->display, False);
+}
+
+DesktopValues X11PointerSettings::ReadDesktopValues(PointerSetting setting) {
+    DesktopValues values;
+    std::lock_guard lock(impl_->mutex);
+    if (setting != PointerSetting::Speed || !impl_->Connect())
+        return values;
+    const auto devices = impl_->LibinputPointers();
+    for (const auto& device : devices)
+        if (auto accel = impl_->ReadAccel(device.id))
+            values.emplace(device.key, *accel);
+    if (devices.empty()) {
+        int numerator = 0, denominator = 0, threshold = 0;
+        XGetPointerControl(impl_->display, &numerator, &denominator, &threshold);
+        values.emplace(kCoreNumerator, numerator);
+        values.emplace(kCoreDenominatorKey, denominator);
+    }
+    return values;
+}
+
+void X11PointerSettings::WriteDesktopValues(const DesktopValues& values) {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->Connect())
+        return;
+    for (const auto& device : impl_->LibinputPointers())
+        if (auto it = values.find(device.key); it != values.end())
+            impl_->WriteAccel(device.id, static_cast<float>(it->second));
+    const auto numerator = values.find(kCoreNumerator), denominator = values.find(kCoreDenominatorKey);
+    if (numerator != values.end() && denominator != values.end() && numerator->second >= 1 &&
+        denominator->second >= 1)
+        XChangePointerControl(impl_->display, True, False, static_cast<int>(numerator->second),
+                              static_cast<int>(denominator->second), 0);
     XSync(impl_->display, False);
 }

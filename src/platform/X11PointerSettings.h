@@ -21,6 +21,11 @@ public:
     void SetWheelLines(int) override {}
     bool DesktopKeepsWheelLines() const override { return true; }
 
+    // Keys "libinput/<device name>" (a name seen before gets "#2", "#3"),
+    // or "core/numerator" and "core/denominator" without libinput.
+    DesktopValues ReadDesktopValues(PointerSetting setting) override;
+    void WriteDesktopValues(const DesktopValues& values) override;
+
     // Core acceleration as a fraction over 10.
     static int CoreNumeratorForSpeed(int speed);
     static int SpeedForCoreAcceleration(int numerator, int denominator);

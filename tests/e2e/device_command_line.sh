@@ -28,10 +28,11 @@ vornel_cli() {
   rc=0
   XDG_RUNTIME_DIR=$runtime timeout 30 "$work/vornel" "$@" >"$work/cli.out" 2>"$work/cli.err" || rc=$?
 }
-# Every file of the work folder with its checksum, but the test's own.
+# Every file of the work folder with its checksum, but the test's own and
+# the desktop's pointer settings the program keeps while it runs.
 files_state() {
   (cd "$work" && find . -type f ! -name 'reports*' ! -name 'cli.*' ! -name vornel.out ! -name control \
-     -print0 | sort -z | xargs -0 md5sum)
+     ! -name pointer-restore.ini -print0 | sort -z | xargs -0 md5sum)
 }
 pointer_away() { xdotool mousemove 1590 890; sleep 0.4; }
 shot_window() {

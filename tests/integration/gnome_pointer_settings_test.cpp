@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "TempDir.h"
 #include "platform/GnomePointerSettings.h"
+#include "platform/PointerSettingsKeeper.h"
 
 namespace fs = std::filesystem;
 
@@ -58,16 +60,40 @@ bool CompileSchema(const fs::path& into) {
 
 } // namespace
 
-TEST(GnomePointerSettings, ReadsTheUsersSpeedWritesTheProfilesAndNeutralAtTheEnd) {
+TEST(GnomePointerSettings, ReadsTheUsersSpeedAndWritesTheProfiles) {
     GnomePointerSettings settings;
     EXPECT_EQ(settings.PointerSpeed(), 13); // the user's 0.3
     settings.SetPointerSpeed(14);           // DPI_SPEED 7
+    ASSERT_TRUE(settings.Flush());
     ASSERT_TRUE(SpeedInFile());
     EXPECT_DOUBLE_EQ(*SpeedInFile(), 0.4);
     EXPECT_EQ(settings.PointerSpeed(), 14);
-    settings.SetPointerSpeed(10); // what the program's exit sets
+    settings.SetPointerSpeed(10);
+    ASSERT_TRUE(settings.Flush());
     ASSERT_TRUE(SpeedInFile());
     EXPECT_DOUBLE_EQ(*SpeedInFile(), 0.0);
+}
+
+// At the end the user's own speed is back to the last bit, one off the
+// program's scale included; a speed the user never set goes back to being
+// the desktop's default (no value of the user's in the file).
+TEST(GnomePointerSettings, TheEndLeavesTheUsersOwnSpeed) {
+    GSettings* user = g_settings_new("org.gnome.desktop.peripherals.mouse");
+    for (const std::optional<double> own : {std::optional<double>(0.33), std::optional<double>()}) {
+        if (own)
+            g_settings_set_double(user, "speed", *own);
+        else
+            g_settings_reset(user, "speed");
+        g_settings_sync();
+        TempDir keep;
+        PointerSettingsKeeper keeper(std::make_unique<GnomePointerSettings>(), keep.File("kept"));
+        keeper.SetPointerSpeed(14);
+        keeper.RestoreDesktopSettings();
+        EXPECT_EQ(SpeedInFile(), own) << (own ? "set" : "default");
+    }
+    g_settings_set_double(user, "speed", 0.3); // the other tests' user
+    g_settings_sync();
+    g_object_unref(user);
 }
 
 TEST(GnomePointerSettings, SpeedsMapOntoTheDesktopsRange) {
@@ -80,6 +106,7 @@ TEST(GnomePointerSettings, SpeedsMapOntoTheDesktopsRange) {
     GnomePointerSettings settings;
     for (const Case& c : cases) {
         settings.SetPointerSpeed(c.speed);
+        ASSERT_TRUE(settings.Flush());
         ASSERT_TRUE(SpeedInFile()) << c.speed;
         EXPECT_NEAR(*SpeedInFile(), c.written, 1e-9) << c.speed;
     }

@@ -1,7 +1,7 @@
 // KWinPointerSettings against a stand-in KWin (fake_kwin) on a private
 // session bus: run under dbus-run-session. The stand-in records every
-// property write; the tests check what was written, where, and what the
-// end of the program gives back.
+// property write; the tests check what was written, where, in which order,
+// and what the end of the program gives back.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "TempDir.h"
 #include "platform/KWinPointerSettings.h"
+#include "platform/PointerSettingsKeeper.h"
 
 namespace {
 
@@ -29,19 +31,24 @@ bool KWinOnTheBus() {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.kde.KWin"));
 }
 
-// A fake KWin with two mice and a keyboard unless told otherwise.
+// A fake KWin with two mice, a keyboard and a touchpad unless told otherwise.
 class FakeKWin : public testing::Test {
 protected:
     void Start(const QStringList& devices = {QStringLiteral("event3:pointer:0.3:1"),
                                              QStringLiteral("event4:other:0:1"),
-                                             QStringLiteral("event7:pointer:-0.5:2")}) {
+                                             QStringLiteral("event7:pointer:-0.5:2"),
+                                             QStringLiteral("event9:touchpad:0.2:1")}) {
         process_.start(QStringLiteral(FAKE_KWIN), QStringList{QString::fromStdString(records_)} + devices);
         ASSERT_TRUE(process_.waitForStarted());
         for (int i = 0; i < 200 && !KWinOnTheBus(); ++i)
             QThread::msleep(10);
         ASSERT_TRUE(KWinOnTheBus());
     }
+    // A KWin that receives every call and answers none, until Resume.
+    void Stop() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
+    void Resume() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
     void TearDown() override {
+        Resume();
         process_.terminate();
         process_.waitForFinished();
         for (int i = 0; i < 200 && KWinOnTheBus(); ++i)
@@ -76,12 +83,13 @@ protected:
 
 } // namespace
 
-TEST_F(FakeKWin, SpeedGoesToEveryPointerDeviceAndNowhereElse) {
+TEST_F(FakeKWin, SpeedGoesToEveryMouseAndNowhereElse) {
     Start();
     KWinPointerSettings settings;
-    EXPECT_EQ(settings.PointerSpeed(), 13); // the first pointer's 0.3
+    EXPECT_EQ(settings.PointerSpeed(), 13); // the first mouse's 0.3
     settings.SetPointerSpeed(14);
-    settings.SetPointerSpeed(10); // the neutral speed at exit
+    settings.SetPointerSpeed(10);
+    ASSERT_TRUE(settings.Flush());
     ExpectWrites({{"event3", "pointerAcceleration", 0.4},
                   {"event7", "pointerAcceleration", 0.4},
                   {"event3", "pointerAcceleration", 0.0},
@@ -89,30 +97,92 @@ TEST_F(FakeKWin, SpeedGoesToEveryPointerDeviceAndNowhereElse) {
     EXPECT_EQ(settings.PointerSpeed(), 10);
 }
 
-TEST_F(FakeKWin, WheelLinesBecomeScrollFactorsAndTheDesktopsComeBackAtExit) {
+TEST_F(FakeKWin, WheelLinesBecomeScrollFactors) {
     Start();
     KWinPointerSettings settings;
     EXPECT_EQ(settings.WheelLines(), 3); // factor 1
     settings.SetWheelLines(6);
-    settings.SetWheelLines(9); // a second apply: the first factors stay remembered
-    settings.RestoreWheelLines();
-    settings.RestoreWheelLines(); // a second exit changes nothing more
-    ExpectWrites({{"event3", "scrollFactor", 2.0},
+    ASSERT_TRUE(settings.Flush());
+    ExpectWrites({{"event3", "scrollFactor", 2.0}, {"event7", "scrollFactor", 2.0}});
+    EXPECT_EQ(settings.WheelLines(), 6);
+}
+
+// Each mouse gets its own values back at the end, the touchpad and the
+// keyboard are never written, and a second end writes nothing more.
+TEST_F(FakeKWin, TheEndGivesEachMouseItsOwnValuesBack) {
+    Start();
+    TempDir keep;
+    PointerSettingsKeeper keeper(std::make_unique<KWinPointerSettings>(), keep.File("kept"));
+    keeper.SetPointerSpeed(14);
+    keeper.SetWheelLines(6);
+    keeper.SetPointerSpeed(16); // a second apply: the first values stay kept
+    keeper.RestoreDesktopSettings();
+    keeper.RestoreDesktopSettings();
+    ExpectWrites({{"event3", "pointerAcceleration", 0.4},
+                  {"event7", "pointerAcceleration", 0.4},
+                  {"event3", "scrollFactor", 2.0},
                   {"event7", "scrollFactor", 2.0},
-                  {"event3", "scrollFactor", 3.0},
-                  {"event7", "scrollFactor", 3.0},
+                  {"event3", "pointerAcceleration", 0.6},
+                  {"event7", "pointerAcceleration", 0.6},
+                  {"event3", "pointerAcceleration", 0.3},
+                  {"event7", "pointerAcceleration", -0.5},
                   {"event3", "scrollFactor", 1.0},
                   {"event7", "scrollFactor", 2.0}});
 }
 
-TEST_F(FakeKWin, OnlyKeyboardsMeanNothingToReadOrWrite) {
-    Start({QStringLiteral("event4:other:0:1")});
+// A KWin that stops answering holds up no setting: each returns while KWin
+// is stopped (a window that waited on it would need 2 s a call, minutes for
+// these, and ctest's limit would end the test), and once KWin answers again
+// it gets every value in the order they were asked.
+TEST_F(FakeKWin, AStuckKWinHoldsNothingUpAndTheOrderIsKept) {
+    Start();
+    KWinPointerSettings settings;
+    ASSERT_EQ(settings.PointerSpeed(), 13);
+    Stop();
+    std::vector<Write> expected;
+    for (int speed = 1; speed <= 20; ++speed) {
+        settings.SetPointerSpeed(speed);
+        settings.SetWheelLines(3 * speed); // factors the stand-in records exactly
+        for (const char* device : {"event3", "event7"})
+            expected.push_back({device, "pointerAcceleration", (speed - 10) / 10.0});
+        for (const char* device : {"event3", "event7"})
+            expected.push_back({device, "scrollFactor", double(speed)});
+        EXPECT_EQ(settings.PointerSpeed(), speed);
+    }
+    EXPECT_TRUE(Writes().empty());
+    Resume();
+    ASSERT_TRUE(settings.Flush());
+    ExpectWrites(expected);
+}
+
+// KWin stuck from the start: the first read gives up after a short wait,
+// nothing is written, and once KWin answers a later read finds it.
+TEST_F(FakeKWin, AKWinStuckAtTheStartIsFoundOnceItAnswers) {
+    Start();
+    Stop();
+    KWinPointerSettings settings;
+    EXPECT_EQ(settings.PointerSpeed(), std::nullopt);
+    settings.SetPointerSpeed(14);
+    Resume();
+    std::optional<int> speed;
+    for (int i = 0; i < 500 && !speed; ++i) {
+        QThread::msleep(10);
+        speed = settings.PointerSpeed();
+    }
+    EXPECT_EQ(speed, 13);
+    ASSERT_TRUE(settings.Flush());
+    ExpectWrites({});
+}
+
+TEST_F(FakeKWin, OnlyKeyboardsAndTouchpadsMeanNothingToReadOrWrite) {
+    Start({QStringLiteral("event4:other:0:1"), QStringLiteral("event9:touchpad:0.2:1")});
     KWinPointerSettings settings;
     EXPECT_EQ(settings.PointerSpeed(), std::nullopt);
     EXPECT_EQ(settings.WheelLines(), std::nullopt);
     settings.SetPointerSpeed(14);
     settings.SetWheelLines(6);
-    settings.RestoreWheelLines();
+    EXPECT_TRUE(settings.ReadDesktopValues(PointerSetting::Speed).empty());
+    ASSERT_TRUE(settings.Flush());
     ExpectWrites({});
 }
 
@@ -122,7 +192,7 @@ TEST(KWinPointerSettings, WithoutKWinNothingIsRead) {
     EXPECT_EQ(settings.PointerSpeed(), std::nullopt);
     EXPECT_EQ(settings.WheelLines(), std::nullopt);
     settings.SetPointerSpeed(14); // must not block or fail
-    settings.RestoreWheelLines();
+    EXPECT_TRUE(settings.Flush());
 }
 
 TEST(KWinPointerSettings, LinesAndScrollFactors) {

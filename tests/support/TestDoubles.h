@@ -25,6 +25,19 @@ public:
         lines = l;
         calls.push_back("lines " + std::to_string(l));
     }
+    // The desktop's own values are the speed and the lines themselves.
+    DesktopValues ReadDesktopValues(PointerSetting setting) override {
+        const std::optional<int>& value = setting == PointerSetting::Speed ? speed : lines;
+        if (!value)
+            return {};
+        return {{setting == PointerSetting::Speed ? "speed" : "lines", *value}};
+    }
+    void WriteDesktopValues(const DesktopValues& values) override {
+        for (const auto& [key, value] : values) {
+            (key == "speed" ? speed : lines) = static_cast<int>(value);
+            calls.push_back(key + " " + std::to_string(static_cast<int>(value)));
+        }
+    }
 };
 
 // A launcher that only notes which programs it was asked to start; the

@@ -1,7 +1,8 @@
 // A stand-in for KWin's input devices on the session bus: owns org.kde.KWin,
 // lists the devices given on the command line and appends every property
-// write to RECORD_FILE as "<sysName> <property> <value>".
-// Usage: fake_kwin RECORD_FILE SYSNAME:pointer|other:ACCELERATION:SCROLL_FACTOR...
+// write to RECORD_FILE as "<sysName> <property> <value>". A touchpad is a
+// pointer device too, as in KWin. A stuck KWin is this one stopped (SIGSTOP).
+// Usage: fake_kwin RECORD_FILE SYSNAME:pointer|touchpad|other:ACCELERATION:SCROLL_FACTOR...
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFile>
@@ -32,14 +33,16 @@ class InputDevice : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.kde.KWin.InputDevice")
     Q_PROPERTY(QString sysName READ sysName)
     Q_PROPERTY(bool pointer READ pointer)
+    Q_PROPERTY(bool touchpad READ touchpad)
     Q_PROPERTY(double pointerAcceleration READ pointerAcceleration WRITE setPointerAcceleration)
     Q_PROPERTY(double scrollFactor READ scrollFactor WRITE setScrollFactor)
 public:
-    InputDevice(Recorder& recorder, QString sysName, bool pointer, double accel, double scroll)
-        : recorder_(recorder), sysName_(std::move(sysName)), pointer_(pointer), accel_(accel),
-          scroll_(scroll) {}
+    InputDevice(Recorder& recorder, QString sysName, bool pointer, bool touchpad, double accel, double scroll)
+        : recorder_(recorder), sysName_(std::move(sysName)), pointer_(pointer), touchpad_(touchpad),
+          accel_(accel), scroll_(scroll) {}
     QString sysName() const { return sysName_; }
     bool pointer() const { return pointer_; }
+    bool touchpad() const { return touchpad_; }
     double pointerAcceleration() const { return accel_; }
     void setPointerAcceleration(double value) {
         accel_ = value;
@@ -54,7 +57,7 @@ public:
 private:
     Recorder& recorder_;
     QString sysName_;
-    bool pointer_;
+    bool pointer_, touchpad_;
     double accel_, scroll_;
 };
 
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: fake_kwin RECORD_FILE SYSNAME:pointer|other:ACCEL:SCROLL...\n");
+        std::fprintf(stderr, "usage: fake_kwin RECORD_FILE SYSNAME:pointer|touchpad|other:ACCEL:SCROLL...\n");
         return 2;
     }
     Recorder recorder(args[1]);
@@ -85,8 +88,9 @@ int main(int argc, char** argv) {
         const QStringList f = args[i].split(u':');
         if (f.size() != 4)
             return 2;
-        devices.push_back(std::make_unique<InputDevice>(recorder, f[0], f[1] == u"pointer",
-                                                        f[2].toDouble(), f[3].toDouble()));
+        const bool touchpad = f[1] == u"touchpad";
+        devices.push_back(std::make_unique<InputDevice>(recorder, f[0], f[1] == u"pointer" || touchpad,
+                                                        touchpad, f[2].toDouble(), f[3].toDouble()));
         names << f[0];
         bus.registerObject(QStringLiteral("/org/kde/KWin/InputDevice/") + f[0], devices.back().get(),
                            QDBusConnection::ExportAllProperties);

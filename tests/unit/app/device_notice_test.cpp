@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
+#include "TempDir.h"
 #include "TestDoubles.h"
 #include "app/DeviceNotices.h"
 #include "app/Startup.h"
 #include "device/DeviceDiscovery.h"
 #include "device/hid/SimulatedMouse.h"
 #include "platform/PointerSettings.h"
+#include "platform/PointerSettingsKeeper.h"
 #include "platform/ProgramLauncher.h"
 #include "program/ProgramState.h"
 
@@ -26,16 +29,20 @@ class DeviceNoticeTest : public testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        pointer.speed = 17;
+        pointer.speed = 12;         // the user's
+        keeper.SetPointerSpeed(17); // the profile's
         ASSERT_TRUE(FindMouse(state.device, mouse));
         state.device.devicePresent = true;
     }
     SimulatedMouse mouse;
     ProgramState state;
-    RecordingPointer pointer;
+    TempDir dir;
+    std::unique_ptr<RecordingPointer> desktop = std::make_unique<RecordingPointer>();
+    RecordingPointer& pointer = *desktop;
+    PointerSettingsKeeper keeper{std::move(desktop), dir.File(kKeptPointerSettingsFile)};
     RecordingPrompts prompts;
     RecordingLauncher launcher;
-    AppContext ctx{state, mouse, pointer, prompts, launcher, nullptr, {}, false};
+    AppContext ctx{state, mouse, keeper, prompts, launcher, nullptr, {}, false};
 };
 
 struct NoticeCase {
@@ -49,7 +56,7 @@ class DeviceNoticeCases : public DeviceNoticeTest,
                           public testing::WithParamInterface<NoticeCase> {};
 
 // Only the mouse's own interface counts, whatever the letter case; its
-// removal ends the program with the pointer speed back at neutral.
+// removal ends the program with the user's own pointer speed back.
 TEST_P(DeviceNoticeCases, OnlyTheMousesRemovalEndsTheProgram) {
     const NoticeCase& c = GetParam();
     const std::string path = c.path == NoticeCase::OtherPath        ? "/dev/hidraw9#col01"
@@ -57,7 +64,7 @@ TEST_P(DeviceNoticeCases, OnlyTheMousesRemovalEndsTheProgram) {
                                                                     : state.device.devicePath;
     OnDeviceNotice(ctx, c.kind, path);
     EXPECT_EQ(ctx.ended, c.ends) << c.what;
-    EXPECT_EQ(pointer.speed, c.ends ? 10 : 17) << c.what;
+    EXPECT_EQ(pointer.speed, c.ends ? 12 : 17) << c.what;
     EXPECT_EQ(bool(state.device.devicePresent), !c.ends) << c.what;
 }
 
@@ -110,7 +117,7 @@ TEST_F(DeviceNoticeTest, UnpluggingTheMouseReachesTheWindowThreadAndEndsTheProgr
     WatchDeviceNotices(ctx);
     mouse.Unplug();
     EXPECT_TRUE(ProcessEventsUntil([&] { return ctx.ended; }));
-    EXPECT_EQ(pointer.speed, 10);
+    EXPECT_EQ(pointer.speed, 12);
     mouse.SetNoticeHandler(nullptr);
 }
 

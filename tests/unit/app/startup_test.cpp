@@ -42,8 +42,8 @@ protected:
 };
 
 // Without the mouse the plug-in message appears in the settings' language,
-// the pointer speed goes back to neutral, the window never shows and the
-// settings file stays as it was to the byte.
+// the user's pointer speed is left as it was (the program changed nothing),
+// the window never shows and the settings file stays as it was to the byte.
 TEST_P(NoMouseStartup, ShowsThePlugInMessageAndEnds) {
     const std::string config = dir.Write("config.ini", GetParam().config);
     CopyShippedSkinAndMacros(dir.path());
@@ -58,7 +58,8 @@ TEST_P(NoMouseStartup, ShowsThePlugInMessageAndEnds) {
     EXPECT_TRUE(ctx.ended);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, GetParam().expectedText);
-    EXPECT_EQ(pointer.speed, 10);
+    EXPECT_EQ(pointer.speed, 14);
+    EXPECT_TRUE(pointer.calls.empty());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(TempDir::Read(config), GetParam().config);
 }

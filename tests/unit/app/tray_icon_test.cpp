@@ -22,6 +22,7 @@
 #include "app/WindowCommands.h"
 #include "device/PlaybackWorkers.h"
 #include "device/hid/SimulatedMouse.h"
+#include "platform/PointerSettingsKeeper.h"
 #include "program/ProgramState.h"
 #include "ui/CAboutDlg.h"
 #include "ui/ControlColors.h"
@@ -158,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, TrayMenuTest,
 
 // A whole start-up with the mouse: the menus of the language are loaded,
 // the window wears the program icon, the tray icon is there; ExitDriver
-// takes the icon away and sends the exit notice.
+// takes the icon away, sends the exit notice and gives the user's own
+// pointer speed back.
 TEST(TrayStartupTest, StartUpAddsTheIconAndExitDriverRemovesIt) {
     TestApp();
     TempDir dir;
@@ -168,13 +170,15 @@ TEST(TrayStartupTest, StartUpAddsTheIconAndExitDriverRemovesIt) {
     SimulatedMouse mouse;
     ProgramState state;
     SetProgramPaths(state, dir.path().string());
-    RecordingPointer pointer;
-    pointer.speed = 14;
+    auto desktop = std::make_unique<RecordingPointer>();
+    RecordingPointer& pointer = *desktop;
+    pointer.speed = 13; // the user's
+    PointerSettingsKeeper keeper(std::move(desktop), dir.File(kKeptPointerSettingsFile));
     RecordingPrompts prompts;
     RecordingLauncher launcher;
     CQOR_ZIrudaDlg window;
     LanguageMenus menus;
-    AppContext ctx{state, mouse, pointer, prompts, launcher, &window, {}, false};
+    AppContext ctx{state, mouse, keeper, prompts, launcher, &window, {}, false};
     bool iconShownAtExitNotice = true;
     TrayIcon tray(window, menus.trayMenu, {[&] { ExitDriver(ctx); }, [] { return true; }});
     ctx.menus = &menus;
@@ -198,7 +202,8 @@ TEST(TrayStartupTest, StartUpAddsTheIconAndExitDriverRemovesIt) {
     EXPECT_FALSE(iconShownAtExitNotice);
     ASSERT_EQ(mouse.Reports().size(), before + 1);
     EXPECT_EQ(mouse.Reports().back().bytes[1], 0x20); // the exit notice
-    EXPECT_EQ(pointer.speed, 10);
+    EXPECT_EQ(pointer.calls.back(), "speed 13");
+    EXPECT_EQ(pointer.speed, 13);
     if (ctx.workers)
         ctx.workers->Stop();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/Startup.h"
 #include "platform/KeyboardCapture.h"
 #include "program/InstanceProtocol.h"
 #include "program/ProgramState.h"
@@ -43,6 +44,9 @@ public:
     // --show starts as a plain start does and --quit ends with status 1.
     void UseRequest(const InstanceRequest& request) { request_ = request; }
 
+    // How the program was installed, for what start-up tells the user.
+    void UseInstallation(Installation installation) { installation_ = std::move(installation); }
+
     // Runs the program to its end; the process's exit status.
     int Run();
 
@@ -51,6 +55,7 @@ public:
 private:
     QString runtimeDir_;
     std::optional<InstanceRequest> request_;
+    Installation installation_;
     AppServices services_;
     ProgramState state_;
     std::unique_ptr<StartupPrefetch> prefetch_; // after services_: its thread uses the mouse link

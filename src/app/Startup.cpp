@@ -300,6 +300,9 @@ void FinishStartup(AppContext& ctx) {
     StepLoadMenus(ctx);
     StepAddTrayIcon(ctx);
     TellIfNothingIsSaved(ctx);
+    // The program may have ended while the message was up.
+    if (ctx.ended)
+        return;
     StepOfferKeptMacros(ctx);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
@@ -12,10 +14,22 @@
 #include "app/CQOR_ZIrudaDlg.h"
 #include "app/Startup.h"
 #include "device/hid/SimulatedMouse.h"
+#include "program/MacroFiles.h"
 #include "program/ProgramState.h"
 #include "state/Messages.h"
 
 namespace {
+
+// Runs `onMessage` while a message is up (what else arrives meanwhile).
+class PromptsWithHook : public RecordingPrompts {
+public:
+    void ShowMessage(const std::string& title, const std::string& text) override {
+        RecordingPrompts::ShowMessage(title, text);
+        if (onMessage)
+            onMessage();
+    }
+    std::function<void()> onMessage;
+};
 
 struct SettingsCase {
     const char* name;
@@ -24,18 +38,20 @@ struct SettingsCase {
     bool expectProfileSent;
 };
 
-class StartupSettingsTest : public testing::TestWithParam<SettingsCase> {
+class StartupTest : public testing::Test {
 protected:
     QApplication& app = TestApp(); // before any widget
     TempDir dir;
     ProgramState state;
     SimulatedMouse mouse;
     RecordingPointer pointer;
-    RecordingPrompts prompts;
+    PromptsWithHook prompts;
     RecordingLauncher launcher;
     CQOR_ZIrudaDlg window;
     AppContext ctx{state, mouse, pointer, prompts, launcher, &window, {}, false};
 };
+
+class StartupSettingsTest : public StartupTest, public testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(StartupSettingsTest, SendsOnlyAProfileReadFromTheFileAndSaysOnceWhyNothingIsSaved) {
     const SettingsCase& c = GetParam();
@@ -71,5 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsCase{"ReadOnly", true, "/home/u/.config/vornel is not a folder", true},
                     SettingsCase{"NoSettingsFile", false, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The program ends (a signal, the mouse unplugged) while the message is up:
+// start-up goes no further, so the macros kept from the last end are neither
+// offered nor touched.
+TEST_F(StartupTest, EndingWhileTheMessageIsUpEndsStartUp) {
+    CopyShippedProgramFolder(dir.path());
+    SetProgramPaths(state, dir.path().string());
+    ctx.installation.readOnlyReason = "cannot write in /home/u/.config/vornel";
+    prompts.onMessage = [this] { ExitDriver(ctx); };
+
+    ASSERT_TRUE(InitMainWindow(ctx));
+    ASSERT_TRUE(ConnectMouse(ctx));
+    const std::string kept = KeptMacrosPathFor(state.macroLibraryPath);
+    std::ofstream(kept) << "kept";
+    FinishStartup(ctx);
+
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_EQ(TempDir::Read(kept), "kept");
+    window.hide();
+    ctx.workers.reset();
+}
 
 } // namespace

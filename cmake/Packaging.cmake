@@ -3,26 +3,30 @@
 #   <prefix>/bin/vornel                      the program (vornel-demo stays in the build)
 #   <libdir>/vornel/vornel-wayland.so        its Wayland part, loaded on Wayland only
 #   <prefix>/share/vornel/                   its data: settings, macro libraries, skins
-#   <udevdir>/rules.d/70-vornel.rules        access for the user at the seat, start on plug
-#   <prefix>/lib/systemd/user/vornel.service the user service the rule asks for
 #   <prefix>/share/applications, metainfo, icons/hicolor, doc/vornel
 #   <prefix>/share/man/man1/vornel.1.gz      the manual page
+# and the parts for the session, placed by the prefix given at install time
+# (cmake --install --prefix may differ from the configured one), see
+# cmake/InstallSessionParts.cmake:
+#   the udev rule 70-vornel.rules            access for the user at the seat, start on plug
+#   the user unit vornel.service             the user service the rule asks for, and its
+#                                            link in graphical-session.target.wants
 include(GNUInstallDirs)
 
 pkg_get_variable(VORNEL_UDEV_DIR udev udevdir)
 if(NOT VORNEL_UDEV_DIR)
   set(VORNEL_UDEV_DIR /lib/udev)
 endif()
-set(VORNEL_USER_UNIT_DIR lib/systemd/user) # under the prefix, as systemd looks there
-set(VORNEL_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
 
 install(TARGETS vornel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vornel_wayland LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vornel)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vornel
         PATTERN .keep EXCLUDE)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-vornel.rules DESTINATION ${VORNEL_UDEV_DIR}/rules.d)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/vornel.service ${CMAKE_BINARY_DIR}/vornel.service @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/vornel.service DESTINATION ${VORNEL_USER_UNIT_DIR})
+install(CODE "set(VORNEL_PACKAGING_DIR \"${CMAKE_SOURCE_DIR}/packaging\")
+set(VORNEL_BUILD_DIR \"${CMAKE_BINARY_DIR}\")
+set(VORNEL_SYSTEM_UDEV_DIR \"${VORNEL_UDEV_DIR}\")
+set(VORNEL_BIN_SUBDIR \"${CMAKE_INSTALL_BINDIR}\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallSessionParts.cmake)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vornel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vornel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The program icon, which the window reads from its skin, also in the theme.
@@ -63,6 +67,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, fonts-liberation2, fonts-arphic-uming, libglib2.0-0")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# After installing: udev applies the rule to a mouse that is already plugged in.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only the program: the tests, benchmarks and generators are not installed.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 include(CPack)

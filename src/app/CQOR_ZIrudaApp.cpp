@@ -20,6 +20,7 @@
 #include "app/StartupPrefetch.h"
 #include "app/TerminationSignals.h"
 #include "app/TrayIcon.h"
+#include "device/DeviceDiscovery.h"
 #include "device/PlaybackWorkers.h"
 #include "device/hid/HidServices.h"
 #include "platform/DesktopLauncher.h"
@@ -33,6 +34,7 @@
 #include "platform/SessionActivity.h"
 #include "platform/QtPrompts.h"
 #include "program/CommandLine.h"
+#include "settings/IniStore.h"
 #include "settings/UserFiles.h"
 #include "ui/JpegFile.h"
 #include "ui/LanguageMenus.h"
@@ -141,6 +143,7 @@ int CQOR_ZIrudaApp::Run() {
     ctx.menus = &menus;
     ctx.prefetch = prefetch_.get();
     ctx.tray = &tray;
+    ctx.installation = installation_;
     window.Bind(state_, *services_.hid, *services_.pointer, ctx.fonts);
     window.UseProgramServices(*services_.prompts, &menus, [&ctx] { ExitDriver(ctx); });
     window.BindMacroPage(*services_.prompts, *services_.keyboard, &menus.contextMenu);
@@ -216,11 +219,18 @@ int RunVornel(int argc, char** argv, std::unique_ptr<HidServices> hid, ExtraWind
     RouteDiagnosticsToQtLogging();
     AppServices services;
     services.hid = std::move(hid);
-    const std::string dataDir = FindDataDir(QCoreApplication::applicationDirPath().toStdString());
-    const std::string userDir = ChooseUserDir(
-        dataDir, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString());
+    // Installed, the package's files are never written, by root neither.
+    const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
+    const std::string dataDir = FindDataDir(exeDir);
+    const bool installed = RunsInstalled(exeDir);
+    if (installed)
+        ini::NeverWriteIn(dataDir);
+    const UserFolder user = ChooseUserDir(
+        dataDir, installed,
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString());
     CQOR_ZIrudaApp app(QString::fromStdString(dataDir), UserRuntimeDir(), std::move(services),
-                       QString::fromStdString(userDir));
+                       QString::fromStdString(user.dir));
+    app.UseInstallation({UdevRuleInstalled(), user.readOnly ? user.reason : std::string()});
     app.UsePrefetch(std::move(prefetch));
     app.UseInstance(std::move(instance));
     if (commandLine.action == CommandLineAction::Request)

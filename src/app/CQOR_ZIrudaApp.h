@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/Startup.h"
 #include "platform/KeyboardCapture.h"
 #include "program/InstanceProtocol.h"
 #include "program/ProgramState.h"
@@ -47,6 +48,9 @@ public:
     // chosen; Run takes it itself when none is given.
     void UseInstance(std::unique_ptr<SingleInstance> instance);
 
+    // How the program was installed, for what start-up tells the user.
+    void UseInstallation(Installation installation) { installation_ = std::move(installation); }
+
     // Runs the program to its end; the process's exit status.
     int Run();
 
@@ -56,6 +60,7 @@ private:
     QString runtimeDir_;
     std::optional<InstanceRequest> request_;
     std::unique_ptr<SingleInstance> instance_;
+    Installation installation_;
     AppServices services_;
     ProgramState state_;
     std::unique_ptr<StartupPrefetch> prefetch_; // after services_: its thread uses the mouse link

@@ -83,7 +83,12 @@ void StepReadSettings(AppContext& ctx) {
     // would make it; the apply at the end of start-up writes CurConfig.
     s.profileNumber = ctx.startProfile > 0 ? ctx.startProfile : ReadProfileNumber(s.configPath);
     s.language = ReadLanguage(s.configPath);
-    LoadProfile(s.profile, s.configPath, ProfileSection(s.profileNumber));
+    ctx.profileRead =
+        LoadProfileIfPresent(s.profile, s.configPath, ProfileSection(s.profileNumber));
+    if (!ctx.profileRead)
+        LogWarning(LogTopic::Settings, s.configPath + " holds no " +
+                                           ProfileSection(s.profileNumber) +
+                                           ": no profile is sent to the mouse");
 }
 
 // Returns false when a layout file is missing (ExitDriver has run).
@@ -181,6 +186,15 @@ bool StepOpenMouse(AppContext& ctx) {
     return ListsMouse(ctx.hid.EnumerateInterfaces());
 }
 
+// The user's folder could not be set up: said once, after the profile went out.
+void TellIfNothingIsSaved(AppContext& ctx) {
+    const std::string& reason = ctx.installation.readOnlyReason;
+    if (reason.empty())
+        return;
+    LogWarning(LogTopic::Settings, "nothing will be saved: " + reason);
+    ctx.prompts.ShowMessage(ApplicationName(), NothingSavedMessage(ctx.state.language, reason));
+}
+
 void StepApplyProfile(AppContext& ctx) {
     // A profile asked for on the command line has not been applied before:
     // without the left click it is sent only when the user says so, as Apply
@@ -188,7 +202,7 @@ void StepApplyProfile(AppContext& ctx) {
     if (ctx.startProfile > 0 && !HasLeftButton(ctx.state.profile) && ctx.window &&
         !ctx.window->ConfirmApplyWithoutLeftButton())
         SelectProfile(ctx.state, ReadProfileNumber(ctx.state.configPath));
-    if (ctx.ended)
+    if (ctx.ended || !ctx.profileRead)
         return;
     ApplyProfile(ctx.state, ctx.hid, ctx.pointer);
     if (ctx.window)
@@ -300,6 +314,10 @@ void FinishStartup(AppContext& ctx) {
     StepLoadMenus(ctx);
     StepAddTrayIcon(ctx);
     StepFollowSession(ctx);
+    TellIfNothingIsSaved(ctx);
+    // The program may have ended while the message was up.
+    if (ctx.ended || ctx.endPending)
+        return;
     StepOfferKeptMacros(ctx);
 }
 
@@ -308,9 +326,19 @@ void TellIfTheUdevRuleIsMissing(AppContext& ctx) {
         HandlesOpen(ctx.state.device) || (ctx.session && !ctx.session->Active()))
         return;
     ctx.toldUdevRuleMissing = true;
+    // When the rule is installed (the package's, say), a mouse plugged in
+    // before needs only to be plugged in again (another rule of the same name
+    // in /etc would hide the package's); otherwise the rule is to be installed.
+    const int language = ctx.state.language;
+    if (ctx.installation.udevRuleInstalled) {
+        LogWarning(LogTopic::Device, "the mouse is present but may not be opened; plug it in again or run: " +
+                                         std::string(kUdevTriggerCommand));
+        ctx.prompts.ShowMessage(ApplicationName(), UdevRuleNotAppliedMessage(language, kUdevTriggerCommand));
+        return;
+    }
     LogWarning(LogTopic::Device, "the mouse is present but may not be opened; install the udev rule: " +
                                      std::string(kUdevRuleInstallCommand));
-    ctx.prompts.ShowMessage(ApplicationName(), UdevRuleMissingMessage(ctx.state.language, kUdevRuleInstallCommand));
+    ctx.prompts.ShowMessage(ApplicationName(), UdevRuleMissingMessage(language, kUdevRuleInstallCommand));
 }
 
 void EndWithoutDisplay(AppContext& ctx) {

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "device/hid/HidServices.h"
@@ -19,6 +20,12 @@ class Prompts;
 class SessionActivity;
 class StartupPrefetch;
 struct ProgramState;
+
+// How the program was installed, as start-up tells the user.
+struct Installation {
+    bool udevRuleInstalled = false; // where udev reads it: the package's, or one the user added
+    std::string readOnlyReason;     // why the user's folder could not be set up; empty when it was
+};
 
 // Everything start-up and the orderly end work on.
 struct AppContext {
@@ -50,6 +57,10 @@ struct AppContext {
     // The interfaces in which start-up saw the mouse, kept from
     // InitMainWindow until ConnectMouse opens them.
     std::vector<std::optional<HidInterface>> mouseInterfaces{};
+    Installation installation{};
+    // Whether the active profile was read from the settings file: one that
+    // is not there is never sent (it would take the left click away).
+    bool profileRead = false;
 };
 
 // The main window's start-up up to showing the window, step by step in its
@@ -69,8 +80,9 @@ inline constexpr std::chrono::milliseconds kMouseSettleTime{5};
 
 // The steps that need not hold back the window: the program icon, the
 // active profile sent to the mouse, the menus of the language, the tray
-// icon. Run from the event loop once the window is shown and at least
-// kMouseSettleTime after ConnectMouse; nothing once the program has ended.
+// icon, then the user told when nothing will be saved. Run from the event
+// loop once the window is shown and at least kMouseSettleTime after
+// ConnectMouse; nothing once the program has ended.
 void FinishStartup(AppContext& ctx);
 
 // The one orderly end: tray icon away, exit notice to the mouse, the user's

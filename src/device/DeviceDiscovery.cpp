@@ -1,7 +1,10 @@
 #include "device/DeviceDiscovery.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "device/hid/HidServices.h"
 #include "device/DeviceState.h"
@@ -102,7 +105,18 @@ bool IsMouseInterfacePath(const DeviceState& device, std::string_view path) {
     return !mine.empty() && EqualsIgnoringAsciiCase(mine, path);
 }
 
-HidrawTarget MouseHidrawTarget() {
+bool UdevRuleInstalled(std::span<const char* const> folders) {
+    for (const char* folder : folders)
+        if (::access((std::string(folder) + "/70-vornel.rules").c_str(), F_OK) == 0)
+            return true;
+    return false;
+}
+
+HidrawTarget MouseHidrawTarget(bool ruleInstalled) {
     return {HidAttributes{kMouseVendorId, kMouseProductId},
-            "no udev rule gives this user access to the mouse: " + std::string(kUdevRuleInstallCommand)};
+            ruleInstalled
+                ? "the udev rule has not reached the mouse yet: plug it in again or run " +
+                      std::string(kUdevTriggerCommand)
+                : "no udev rule gives this user access to the mouse: " +
+                      std::string(kUdevRuleInstallCommand)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "device/hid/HidServices.h"
@@ -21,9 +22,23 @@ inline constexpr std::string_view kUdevRule =
 inline constexpr std::string_view kUdevRuleInstallCommand =
     R"(echo 'SUBSYSTEM=="hidraw", KERNELS=="*:18F8:1286.*", TAG+="uaccess"' | sudo tee /etc/udev/rules.d/70-vornel.rules && sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw)";
 
-// What the hidraw backend serves: the mouse, and the udev rule's install
-// command as the hint when its nodes may not be opened.
-HidrawTarget MouseHidrawTarget();
+// The folders udev reads its rules from.
+inline constexpr const char* kUdevRuleFolders[] = {"/etc/udev/rules.d", "/run/udev/rules.d",
+                                                   "/usr/local/lib/udev/rules.d",
+                                                   "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
+// Whether the mouse's rule (70-vornel.rules, the package's or one the user
+// installed by the command above) is in one of `folders`.
+bool UdevRuleInstalled(std::span<const char* const> folders = kUdevRuleFolders);
+
+// With the rule installed, it has only to reach a mouse that was plugged in
+// before: plugging it in again does, or this command.
+inline constexpr std::string_view kUdevTriggerCommand =
+    "sudo udevadm trigger --action=change --subsystem-match=hidraw";
+
+// What the hidraw backend serves: the mouse, and as the hint when its nodes
+// may not be opened, the trigger command when the rule is installed, the
+// rule's install command otherwise.
+HidrawTarget MouseHidrawTarget(bool ruleInstalled);
 
 // Looks for the mouse among the present HID interfaces and opens its input
 // collection for reading and its feature collection for writing. Keeps the

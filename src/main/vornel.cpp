@@ -2,5 +2,5 @@
 #include "device/DeviceDiscovery.h"
 
 int main(int argc, char** argv) {
-    return RunVornel(argc, argv, CreateHidrawServices(MouseHidrawTarget()));
+    return RunVornel(argc, argv, CreateHidrawServices(MouseHidrawTarget(UdevRuleInstalled())));
 }

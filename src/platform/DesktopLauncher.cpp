@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 #include "settings/IniStore.h"
 
 namespace {
@@ -28,22 +30,23 @@ std::vector<std::string> SplitNames(const std::string& text) {
 DesktopLauncher::DesktopLauncher(std::string configPath) : configPath_(std::move(configPath)) {}
 
 const std::vector<std::string>& DesktopLauncher::DefaultCalculators() {
-    static const std::vector<std::string> names{"gnome-calculator", "kcalc",        "galculator",
+    static const std::vector<std::string> names{"gnome-calculator", "kcalc",         "galculator",
                                                 "mate-calc",        "qalculate-gtk", "xcalc"};
     return names;
 }
 
 const std::vector<std::string>& DesktopLauncher::DefaultTerminals() {
-    static const std::vector<std::string> names{"x-terminal-emulator", "gnome-terminal", "konsole",
-                                                "xfce4-terminal",      "mate-terminal",  "lxterminal",
-                                                "xterm"};
+    static const std::vector<std::string> names{
+        "x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal",
+        "mate-terminal",       "lxterminal",     "xterm"};
     return names;
 }
 
 std::vector<std::string> DesktopLauncher::Candidates(LaunchedProgram program) const {
     const bool calculator = program == LaunchedProgram::Calculator;
     const char* key = calculator ? "Calculators" : "Terminals";
-    const std::vector<std::string>* defaults = calculator ? &DefaultCalculators() : &DefaultTerminals();
+    const std::vector<std::string>* defaults =
+        calculator ? &DefaultCalculators() : &DefaultTerminals();
     // A key that is missing or names nothing keeps the built-in list.
     auto names = SplitNames(ini::ReadString(configPath_, kSection, key, kListLimit));
     return names.empty() ? *defaults : names;
@@ -65,11 +68,38 @@ std::string DesktopLauncher::FirstInstalled(const std::vector<std::string>& cand
     return {};
 }
 
+std::vector<std::string> DesktopLauncher::LaunchCommand(const std::string& program,
+                                                        const std::string& scopeRunner) {
+    if (scopeRunner.empty())
+        return {program};
+    // "--" ends systemd-run's options: the program is never read as one.
+    return {scopeRunner, "--user", "--scope", "--collect", "--quiet", "--", program};
+}
+
+bool DesktopLauncher::UserServiceManagerRuns(const std::string& runtimeDir) {
+    if (runtimeDir.empty())
+        return false;
+    struct stat st {};
+    const std::string socket = runtimeDir + "/systemd/private";
+    return ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 void DesktopLauncher::Start(LaunchedProgram program) {
     const std::string path = FirstInstalled(Candidates(program));
     if (path.empty())
         return;
-    // Detached, no arguments, no shell; the terminal opens in the home
-    // folder. A failure to start is not reported.
-    (void)QProcess::startDetached(QString::fromStdString(path), {}, QDir::homePath());
+    // Started inside our own service, the program would end with it (the
+    // service's end stops everything in its group): a scope of its own keeps it.
+    std::string scopeRunner;
+    if (UserServiceManagerRuns(qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString()))
+        scopeRunner = FirstInstalled({"systemd-run"});
+    const std::vector<std::string> command = LaunchCommand(path, scopeRunner);
+    QStringList arguments;
+    for (std::size_t i = 1; i < command.size(); ++i)
+        arguments << QString::fromStdString(command[i]);
+    // Detached (a session of its own), no shell; the terminal opens in the
+    // home folder. A failure to start is not reported.
+    if (!QProcess::startDetached(QString::fromStdString(command[0]), arguments, QDir::homePath()) &&
+        !scopeRunner.empty())
+        (void)QProcess::startDetached(QString::fromStdString(path), {}, QDir::homePath());
 }

@@ -5,11 +5,14 @@
 #include "platform/ProgramLauncher.h"
 
 // Starts the desktop's own programs for the two programs a button can start:
-// the first installed calculator, or the first installed terminal emulator. The candidates are program names looked
-// up on PATH, in order; section [Launcher] of the settings file may replace
+// the first installed calculator, or the first installed terminal emulator. The candidates are
+// program names looked up on PATH, in order; section [Launcher] of the settings file may replace
 // either list (keys Calculators and Terminals, names separated by commas).
-// A program is started detached, with no arguments and never through a
-// shell; when none is installed, or it fails to start, nothing happens.
+// A program is started with no arguments and never through a shell: where
+// the user's service manager runs, in a transient scope of its own (as
+// desktops start applications), so that it outlives this program and its
+// service; otherwise detached in a session of its own. When none is
+// installed, or it fails to start, nothing happens.
 class DesktopLauncher : public ProgramLauncher {
 public:
     explicit DesktopLauncher(std::string configPath);
@@ -25,6 +28,16 @@ public:
     // holds a "/") is skipped.
     static std::string FirstInstalled(const std::vector<std::string>& candidates,
                                       const std::vector<std::string>& searchPath = {});
+
+    // The command line that starts `program` (a full path): through
+    // `scopeRunner` (systemd-run's full path) when given, else the program
+    // alone. Every word is one argument: nothing is parsed or expanded.
+    static std::vector<std::string> LaunchCommand(const std::string& program,
+                                                  const std::string& scopeRunner);
+
+    // Whether the user's service manager listens in `runtimeDir`
+    // ($XDG_RUNTIME_DIR): its private socket is there. Looks, never waits.
+    static bool UserServiceManagerRuns(const std::string& runtimeDir);
 
     static const std::vector<std::string>& DefaultCalculators();
     static const std::vector<std::string>& DefaultTerminals();

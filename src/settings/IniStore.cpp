@@ -1,5 +1,7 @@
 #include "settings/IniStore.h"
 
+#include "settings/AtomicFile.h"
+
 #include "state/Log.h"
 #include "state/Utf.h"
 
@@ -7,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <limits>
@@ -297,14 +298,6 @@ std::mutex& LockFor(const std::string& target) {
     return *m;
 }
 
-// The file really meant: absolute, with symbolic links followed, so that a
-// write through a link replaces the file it points to rather than the link.
-std::string Resolve(const std::string& file) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::weakly_canonical(file, ec);
-    return ec || p.empty() ? file : p.string();
-}
-
 enum class Got { Ok, Missing, Failed };
 
 // Opened without blocking, since a FIFO at the path would otherwise stop
@@ -348,56 +341,6 @@ bool Writable(const std::string& path, const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Replaces `path` by `bytes` through a temporary file in the same folder that
-// is flushed to disk before it is renamed over the old file, so a crash at
-// any moment leaves either the old or the new file. `old` holds the old
-// file's status (permissions are kept), or null when there is none.
-bool ReplaceFile(const std::string& path, std::string_view bytes, const struct stat* old) {
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target(path);
-    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        tmp = dir + "/." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-              std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes);
-    if (ok && old) {
-        ok = ::fchmod(fd, old->st_mode & 07777) == 0;
-        // Keeps the owner too where we may (we may not unless we are root).
-        if (ok && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;  // for the caller's report, past the clean-up
-        ::unlink(tmp.c_str());
-        errno = error;
-    }
-    return ok;
-}
-
 // A file that cannot be written is said once, when its writes start failing,
 // and again only after one has succeeded: the playback thread may save the
 // same file many times in a row.
@@ -410,6 +353,18 @@ void NoteWriteResult(const std::string& target, bool ok, const std::string& reas
     } else if (failing.insert(target).second) {
         LogWarning(LogTopic::Settings, "cannot write " + target + ": " + reason);
     }
+}
+
+std::mutex protectedLock;
+std::set<std::string> protectedFolders; // canonical paths
+
+bool InProtectedFolder(const std::string& target) {
+    std::lock_guard<std::mutex> guard(protectedLock);
+    for (const std::string& folder : protectedFolders)
+        if (target.size() > folder.size() && target.compare(0, folder.size(), folder) == 0 &&
+            target[folder.size()] == '/')
+            return true;
+    return false;
 }
 
 bool ValidName(std::string_view name, char forbidden) {
@@ -484,7 +439,16 @@ bool WriteStrings(const std::string& file, std::string_view section,
     for (const KeyValue& e : entries)
         if (!ValidEntry(e))
             return false;
-    const std::string target = Resolve(file);
+    const std::optional<std::string> resolved = FileToWrite(file);
+    if (!resolved) {
+        NoteWriteResult(file, false, "its symbolic links never end at a file");
+        return false;
+    }
+    const std::string& target = *resolved;
+    if (InProtectedFolder(target)) {
+        NoteWriteResult(target, false, "the installed files are only read");
+        return false;
+    }
     std::lock_guard<std::mutex> guard(LockFor(target));
     std::string bytes;
     struct stat st {};
@@ -508,9 +472,18 @@ bool WriteStrings(const std::string& file, std::string_view section,
         NoteWriteResult(target, true, {});
         return true;
     }
-    const bool ok = ReplaceFile(target, *out, got == Got::Ok ? &st : nullptr);
+    const bool ok = ReplaceFileAtomically(
+        target, *out, got == Got::Ok ? std::optional<mode_t>(st.st_mode) : std::nullopt,
+        got == Got::Ok ? &st : nullptr);
     NoteWriteResult(target, ok, ok ? std::string() : WithErrno("replacing it failed", errno));
     return ok;
+}
+
+void NeverWriteIn(const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(folder, ec);
+    std::lock_guard<std::mutex> guard(protectedLock);
+    protectedFolders.insert(ec || real.empty() ? folder : real.string());
 }
 
 bool WriteString(const std::string& file, std::string_view section, std::string_view key,
@@ -537,7 +510,7 @@ int32_t ReadInt(const std::string& file, std::string_view section, std::string_v
 Snapshot Snapshot::Load(const std::string& file) {
     std::string bytes;
     if (!file.empty()) {
-        const std::string target = Resolve(file);
+        const std::string target = FileToWrite(file).value_or(file);
         std::lock_guard<std::mutex> guard(LockFor(target));
         struct stat st {};
         if (ReadAll(target, bytes, st) != Got::Ok)

@@ -37,7 +37,9 @@
 //   without BOM) reads as empty and is never written: the write returns false.
 // - Limits count characters (code points), so a value is never cut inside a
 //   character.
-// - A write through a symbolic link replaces the file the link points to.
+// - A write through a symbolic link replaces the file the link points to,
+//   the link stays; a link to a file that does not exist yet creates it there
+//   (when its folder exists) and a loop of links is not written.
 //   A writer killed between making its temporary file (".<name>.tmp<pid>-<n>"
 //   beside the file) and renaming it leaves that temporary file behind; the
 //   settings file itself is always whole.
@@ -66,6 +68,11 @@ bool WriteString(const std::string& file, std::string_view section, std::string_
 
 bool WriteInt(const std::string& file, std::string_view section, std::string_view key,
               int32_t value);
+
+// From now on no write replaces a file in `folder` or below it (they return
+// false): the installed program's own files, the seed of every user's, which
+// not even root may change. For the rest of the process.
+void NeverWriteIn(const std::string& folder);
 
 struct KeyValue {
     std::string key;

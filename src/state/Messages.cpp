@@ -15,6 +15,28 @@ std::string UdevRuleMissingMessage(int language, std::string_view installCommand
            command;
 }
 
+std::string UdevRuleNotAppliedMessage(int language, std::string_view triggerCommand) {
+    const std::string command(triggerCommand);
+    if (language != 0)
+        return "Vornel cannot open the mouse yet: its udev rule is installed but has not reached "
+               "the "
+               "mouse, which was plugged in before.\n\nPlug the mouse in again, or run this "
+               "command "
+               "once:\n\n" +
+               command;
+    return "Vornel 暂时无法打开鼠标：udev 规则已安装，但尚未作用于之前插入的鼠标。\n\n"
+           "请重新插入鼠标，或运行一次下面的命令：\n\n" +
+           command;
+}
+
+std::string NothingSavedMessage(int language, const std::string& reason) {
+    if (language != 0)
+        return "Vornel cannot keep your settings: " + reason +
+               ".\n\nIt runs with the installed settings; nothing you change will be saved.";
+    return "Vornel 无法保存您的设置：" + reason +
+           "。\n\n程序将使用安装时的设置运行；您所做的任何更改都不会被保存。";
+}
+
 std::string RecordingRefusedMessage(int language) {
     return language != 0
                ? "Recording cannot start: another program holds the keyboard. Close it and try again."

@@ -16,6 +16,13 @@ std::string PlugInMessage(int language);
 // The mouse is there but its nodes may not be opened: the udev rule is
 // missing, and `installCommand` installs it.
 std::string UdevRuleMissingMessage(int language, std::string_view installCommand);
+// The mouse is there but its nodes may not be opened although the package's
+// udev rule is installed: it has not reached a mouse plugged in before;
+// replugging or `triggerCommand` applies it.
+std::string UdevRuleNotAppliedMessage(int language, std::string_view triggerCommand);
+// The user's folder could not be set up (`reason` says why): the program
+// runs from the installed files and nothing the user changes is saved.
+std::string NothingSavedMessage(int language, const std::string& reason);
 // The keyboard cannot be taken for a recording.
 std::string RecordingRefusedMessage(int language);
 // The record control's hint on Wayland, where only keys typed into the

@@ -72,7 +72,7 @@ protected:
     }
 
     HidrawTestbed bed;
-    std::unique_ptr<HidServices> hid = CreateHidrawServices(MouseHidrawTarget());
+    std::unique_ptr<HidServices> hid = CreateHidrawServices(MouseHidrawTarget(false));
     ProgramState state;
 };
 

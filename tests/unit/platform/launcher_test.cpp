@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <thread>
 
 #include "QtTestApp.h"
@@ -131,6 +138,111 @@ TEST(DesktopLauncherTest, StartsTheProgramWithoutArgumentsInTheHomeFolder) {
     ASSERT_TRUE(WaitForFile(marker));
     EXPECT_EQ(TempDir::Read(marker), "args:0\n" + QDir::homePath().toStdString() + "\n");
 }
+
+// --- In a scope of its own where the user's service manager runs ------------
+
+// Sets an environment variable for one test.
+class EnvFor {
+public:
+    EnvFor(const char* name, const std::string& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, QByteArray::fromStdString(value));
+    }
+    ~EnvFor() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// A listening socket where the user's service manager keeps its own.
+class FakeManagerSocket {
+public:
+    explicit FakeManagerSocket(const std::filesystem::path& runtimeDir) {
+        std::filesystem::create_directories(runtimeDir / "systemd");
+        const std::string path = (runtimeDir / "systemd" / "private").string();
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~FakeManagerSocket() { ::close(fd_); }
+    bool Bound() const { return bound_; }
+
+private:
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+struct ScopeCase {
+    const char* name;
+    bool managerRuns;     // its socket is in XDG_RUNTIME_DIR
+    bool systemdRunThere; // on PATH
+    bool expectScope;
+};
+
+class LaunchScopeTest : public testing::TestWithParam<ScopeCase> {};
+
+// The stand-in systemd-run notes its arguments and runs what follows "--",
+// as the real one does in the scope it makes; the program notes its own
+// start. The programs' folder has a name a shell would take apart.
+TEST_P(LaunchScopeTest, StartsThroughSystemdRunOnlyWhereTheManagerRuns) {
+    const ScopeCase& c = GetParam();
+    TestApp();
+    TempDir root;
+    const std::filesystem::path bin = root.path() / "my programs; $HOME 'x'";
+    std::filesystem::create_directories(bin);
+    const std::string calcStarted = root.File("calc-started");
+    const std::string scopeArgs = root.File("scope-args");
+    const auto add = [&](const char* name, const std::string& script) {
+        const std::filesystem::path file = bin / name;
+        std::ofstream(file) << script;
+        std::filesystem::permissions(file, std::filesystem::perms(0755));
+    };
+    add("fake-calc", "#!/bin/sh\necho \"$#\" > '" + calcStarted + ".tmp'\n/bin/mv '" + calcStarted +
+                         ".tmp' '" + calcStarted + "'\n");
+    if (c.systemdRunThere)
+        add("systemd-run", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + scopeArgs +
+                               "'\nwhile [ \"$1\" != -- ]; do shift; done\nshift\nexec \"$@\"\n");
+    const std::filesystem::path runtime = root.path() / "run";
+    std::filesystem::create_directories(runtime);
+    std::optional<FakeManagerSocket> manager;
+    if (c.managerRuns) {
+        manager.emplace(runtime);
+        ASSERT_TRUE(manager->Bound());
+    }
+    EnvFor runtimeDir("XDG_RUNTIME_DIR", runtime.string());
+    // Only the stand-ins: the system's own systemd-run stays out of sight.
+    EnvFor path("PATH", bin.string());
+    TempDir settings;
+    const std::string config = settings.Write("config.ini", "[Launcher]\nCalculators=fake-calc\n");
+
+    EXPECT_EQ(DesktopLauncher::UserServiceManagerRuns(runtime.string()), c.managerRuns);
+    DesktopLauncher(config).Start(LaunchedProgram::Calculator);
+
+    ASSERT_TRUE(WaitForFile(calcStarted));
+    EXPECT_EQ(TempDir::Read(calcStarted), "0\n"); // no arguments reached it
+    if (c.expectScope) {
+        ASSERT_TRUE(WaitForFile(scopeArgs));
+        EXPECT_EQ(TempDir::Read(scopeArgs), "--user\n--scope\n--collect\n--quiet\n--\n" +
+                                                (bin / "fake-calc").string() + "\n");
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(scopeArgs));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, LaunchScopeTest,
+                         testing::Values(ScopeCase{"ManagerRuns", true, true, true},
+                                         ScopeCase{"NoManager", false, true, false},
+                                         ScopeCase{"ManagerButNoSystemdRun", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopLauncherTest, NothingInstalledIsIgnored) {
     TestApp();

@@ -49,6 +49,9 @@ struct DeviceState {
     // the keys held, packed from slot 0. Changed under reportLock.
     uint8_t mouseButtonState = 0xFF;
     std::array<uint8_t, 6> keySlots{};
+    // The exit notice has gone out (set under reportLock): the end is final,
+    // so no report follows it, not even from a macro still playing.
+    bool exitNoticeSent = false;
 
     // --- Derived by the last ApplyProfile; read by playback and painting. ---
     std::array<Relaxed<bool>, 6> followsDpi{};

@@ -18,6 +18,8 @@ uint8_t Low8(int32_t v) {
 
 // Writes the command into the buffer and sends it; reportLock is held.
 void WriteAndSendLocked(DeviceState& d, HidServices& hid, const CommandBytes& bytes) {
+    if (d.exitNoticeSent)
+        return;
     d.reportBuffer[0] = protocol::kReportId;
     d.reportBuffer[protocol::kCommandByte] = static_cast<uint8_t>(bytes.command);
     for (std::size_t i = 0; i < protocol::kParamCount; ++i)
@@ -176,5 +178,7 @@ void ReleaseAll(DeviceState& d, HidServices& hid) {
 }
 
 void SendExitNotice(DeviceState& d, HidServices& hid) {
-    SendCommand(d, hid, ExitCommand());
+    std::lock_guard lock(d.reportLock);
+    WriteAndSendLocked(d, hid, ExitCommand());
+    d.exitNoticeSent = true;
 }

@@ -110,6 +110,16 @@ bool InTable(const std::string& key, int32_t v) {
     return false;
 }
 
+std::string HexOf(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    char two[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02X ", b);
+        out += two;
+    }
+    return out;
+}
+
 ProfileSettings ProfileIn(const std::string& file, int number) {
     ProfileSettings p;
     LoadProfile(p, file, ProfileSection(number));
@@ -842,13 +852,14 @@ private:
             const auto reports = s.mouse.Reports();
             if (s.mouse.Plugged() && (reports.empty() || reports.back().bytes.size() < 2 ||
                                       reports.back().bytes[1] != static_cast<uint8_t>(protocol::Command::Exit)))
-                return "the exit notice is not the last report";
+                return "the exit notice is not the last report: " +
+                       (reports.empty() ? std::string("none") : HexOf(reports.back().bytes));
             if (s.pointer.calls.empty() || s.pointer.calls.back() != "speed " + std::to_string(kNeutralPointerSpeed))
                 return "the pointer speed was not put back at the end";
         }
         if (s.ctx.ended && before && before->ended) {
-            if (s.mouse.Reports().size() != endReports_)
-                return "a report was sent after the end";
+            if (const auto reports = s.mouse.Reports(); reports.size() != endReports_)
+                return "a report was sent after the end: " + HexOf(reports.back().bytes);
             if (FilesUnder(s.dir) != endFiles_)
                 return "a file was written after the end";
         }
@@ -907,8 +918,13 @@ std::vector<Step> Shrink(std::vector<Step> steps, const std::string& broken) {
             std::vector<Step> shorter(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(at));
             shorter.insert(shorter.end(), steps.begin() + static_cast<std::ptrdiff_t>(at + chunk), steps.end());
             ++tries;
-            SequenceRun run;
-            if (kind(run.Run(shorter, nullptr, 0)) == wanted)
+            // Playback runs on its own thread: a candidate gets two tries.
+            auto fails = [&] {
+                SequenceRun run;
+                std::vector<Step> copy = shorter;
+                return kind(run.Run(copy, nullptr, 0)) == wanted;
+            };
+            if (fails() || fails())
                 steps = std::move(shorter);
             else
                 at += chunk;
@@ -928,6 +944,18 @@ void ExpectScriptKeepsEveryInvariant(const std::string& script) {
     SequenceRun run;
     const std::string broken = run.Run(steps, nullptr, 0);
     EXPECT_EQ(broken, "") << "the sequence:\n" << script;
+}
+
+// Sequences the random runs found breaking an invariant, shrunk.
+
+// The end came while a macro played: the playback thread went on sending
+// its events after the exit notice (until the workers stopped, or, with a
+// question open at the end, until it was answered).
+TEST(FoundSequences, AMacroPlayingAtTheEndSendsNothingAfterTheExitNotice) {
+    ExpectScriptKeepsEveryInvariant("FunctionList 0 9 6 answer=0 proceed=1\n"
+                                    "Apply 0 0 0 answer=0 proceed=1\n"
+                                    "MouseButton 1 0 0 answer=0 proceed=0\n"
+                                    "Terminate 0 0 0 answer=0 proceed=0\n");
 }
 
 TEST(RandomSequences, KeepEveryInvariant) {

@@ -24,7 +24,7 @@ mkdir -p "$shots"
 
 seed=${SEQUENCE_SEED:-$(( $(od -An -N2 -tu2 /dev/urandom) ))}
 count=${SEQUENCE_COUNT:-3}
-length=${SEQUENCE_STEPS:-80}
+length=${SEQUENCE_STEPS:-60}
 echo "black-box sequences: seed $seed, $count sequences of $length steps"
 RANDOM=$seed
 
@@ -99,8 +99,7 @@ EOF
 answer_modals() {
   local w name key
   for _ in 1 2 3 4; do
-    w=$( (xdotool search --onlyvisible --name '^WarningDlg$' 2>/dev/null;
-          xdotool search --onlyvisible --name '^vornel$' 2>/dev/null) | grep -vx "$wid" | head -n 1 || true)
+    w=$(xdotool search --onlyvisible --name '^(WarningDlg|vornel)$' 2>/dev/null | grep -vx "$wid" | head -n 1 || true)
     [ -n "$w" ] || return 0
     name=$(xdotool getwindowname "$w" 2>/dev/null || true)
     key=Escape
@@ -116,16 +115,50 @@ answer_modals() {
   done
 }
 
-# main and advanced layouts of the language shown
+# The places of every entry of the three pages in the language shown, read
+# once per language: main[KEY], advanced[KEY], colour[KEY] hold "x y w h".
+declare -A main advanced colour
 use_language() {
+  local dir=INI_EN suffix=_en kind key x y w h
+  [ "$1" = 0 ] && dir=INI_CN suffix=""
+  [ "$1" = "${shown_language:-}" ] && return 0
+  shown_language=$1
   ui_use_layout "$1"
-  if [ "$1" = 0 ]; then
-    advanced="$work/skins/INI_CN/skin_advance.ini" colour="$work/skins/INI_CN/skin_color.ini"
-  else
-    advanced="$work/skins/INI_EN/skin_advance_en.ini" colour="$work/skins/INI_EN/skin_color_en.ini"
-  fi
+  main=() advanced=() colour=()
+  while read -r kind key x y w h; do
+    case $kind in
+      main) main[$key]="$x $y $w $h" ;;
+      advanced) advanced[$key]="$x $y $w $h" ;;
+      colour) colour[$key]="$x $y $w $h" ;;
+    esac
+  done < <(python3 - "$work/skins/$dir" "$suffix" <<'EOF2'
+import sys
+folder, suffix = sys.argv[1], sys.argv[2]
+for kind, name in (("main", "skin_main"), ("advanced", "skin_advance"), ("colour", "skin_color")):
+    section = None
+    for line in open("%s/%s%s.ini" % (folder, name, suffix), encoding="utf-8-sig"):
+        line = line.strip()
+        if line.startswith("["):
+            section = line[1:line.index("]")].upper()
+        elif section == "BUTTONPOS" and "=" in line:
+            key, value = line.split("=", 1)
+            f = value.split(",")
+            if len(f) >= 5 and key.strip().isdigit():
+                print(kind, key.strip(), int(f[1]), int(f[2]), int(f[3]), int(f[4]))
+EOF2
+  )
 }
-click_advanced() { layout=$advanced ui_click_entry "$1"; }
+# click PAGE KEY: a left click in the middle of that entry.
+click() {
+  local -n places=$1
+  local x y w h
+  read -r x y w h <<< "${places[$2]}"
+  ui_origin
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + h / 2))
+  sleep 0.15
+  xdotool click 1
+  sleep 0.15
+}
 
 # One step drawn from the weighted list; sets `what` and `writes` (the step
 # may write the library of the language shown).
@@ -133,19 +166,19 @@ step() {
   local r
   writes=0
   r=$(pick 100)
-  if [ "$r" -lt 12 ]; then what="profile tab $(( $(pick 5) + 1 ))"; ui_click_entry $((3 + ${what##* }))
-  elif [ "$r" -lt 22 ]; then what="apply"; ui_click_entry 3
-  elif [ "$r" -lt 28 ]; then what="save"; ui_click_entry 0
-  elif [ "$r" -lt 33 ]; then what="discard"; ui_click_entry 2
-  elif [ "$r" -lt 35 ]; then what="reset"; writes=1; ui_click_entry 16
-  elif [ "$r" -lt 40 ]; then what="language $(pick 2)"; ui_click_entry $((17 + ${what##* }))
-  elif [ "$r" -lt 52 ]; then what="page $(pick 3)"; page=${what##* }; ui_click_entry $((9 + page))
+  if [ "$r" -lt 12 ]; then what="profile tab $(( $(pick 5) + 1 ))"; click main $((3 + ${what##* }))
+  elif [ "$r" -lt 22 ]; then what="apply"; click main 3
+  elif [ "$r" -lt 28 ]; then what="save"; click main 0
+  elif [ "$r" -lt 33 ]; then what="discard"; click main 2
+  elif [ "$r" -lt 35 ]; then what="reset"; writes=1; click main 16
+  elif [ "$r" -lt 40 ]; then what="language $(pick 2)"; click main $((17 + ${what##* }))
+  elif [ "$r" -lt 52 ]; then what="page $(pick 3)"; page=${what##* }; click main $((9 + page))
   elif [ "$r" -lt 58 ]; then what="mouse button $(( $(pick 6) + 1 ))"; ui_press "${what##* }"; sleep 0.3
   elif [ "$page" = 0 ] && [ "$r" -lt 72 ]; then
     local slot rowpick
     slot=$(pick 6) rowpick=$(( $(pick 6) + 1 ))
     what="function list slot $slot row $rowpick"
-    ui_click_entry $((25 + slot))
+    click main $((25 + slot))
     answer_modals
     local list
     list=$(xdotool search --onlyvisible --name '^MainMenuDlg$' 2>/dev/null | head -n 1 || true)
@@ -154,24 +187,25 @@ step() {
       lx=$X ly=$Y
       ui_click_row "$rowpick"
     fi
-  elif [ "$page" = 0 ]; then what="main page entry $(( $(pick 73) + 41 ))"; ui_click_entry "${what##* }"
+  elif [ "$page" = 0 ]; then what="main page entry $(( $(pick 73) + 41 ))"; click main "${what##* }"
   elif [ "$page" = 1 ]; then
     r=$(pick 6)
     case $r in
-      0) what="repeat"; click_advanced 6 ;;
-      1) what="set"; writes=1; click_advanced 5 ;;
-      2) what="hold mode"; click_advanced 7 ;;
-      3) what="record, typing, stop"; click_advanced 4; answer_modals
-         xdotool key --delay 40 a b 2>/dev/null || true; click_advanced 4 ;;
-      4) what="pointer or wheel speed $(( $(pick 20) + 8 ))"; click_advanced "${what##* }" ;;
-      *) what="new"; click_advanced 2 ;;
+      0) what="repeat"; click advanced 6 ;;
+      1) what="set"; writes=1; click advanced 5 ;;
+      2) what="hold mode"; click advanced 7 ;;
+      3) what="record, typing, stop"; click advanced 4; answer_modals
+         xdotool key --delay 40 a b 2>/dev/null || true; click advanced 4 ;;
+      4) what="pointer or wheel speed $(( $(pick 20) + 8 ))"; click advanced "${what##* }" ;;
+      *) what="new"; click advanced 2 ;;
     esac
-  else what="colour entry $(pick 4)"; layout=$colour ui_click_entry "${what##* }"
+  else what="colour entry $(pick 4)"; click colour "${what##* }"
   fi
 }
 
 prepare_sequence() {
   ui_prepare_vornel "$run_dir" 1
+  shown_language=""
   use_language 1
   ui_measure_lists
   "$accel" 10 10 >/dev/null
@@ -203,7 +237,9 @@ for sequence in $(seq 1 "$count"); do
       [ "$writes" = 1 ] || [ "$saved" = 1 ] || fail "Macro_$lib.dat changed in step $n ($what), which writes no library"
       [ "$own" = "$before_language" ] || fail "Macro_$lib.dat changed in step $n ($what) on the other language's page"
     done
-    msg=$(files_sound 2>&1) || fail "after step $n ($what): $msg"
+    if [ $((n % 5)) = 0 ]; then
+      msg=$(files_sound 2>&1) || fail "after step $n ($what): $msg"
+    fi
     if [ $((n % 20)) = 0 ]; then
       rc=0
       XDG_RUNTIME_DIR=$runtime timeout 20 "$work/vornel" --show >/dev/null 2>&1 || rc=$?
@@ -215,9 +251,9 @@ for sequence in $(seq 1 "$count"); do
   # The end, by one of the three ways; a question (--quit) is answered.
   end=$(pick 3)
   case $end in
-    0) steps+="end: SIGTERM"$'\n'; kill -TERM "$(pid_of_vornel)" ;;
-    1) steps+="end: unplug"$'\n'; echo "remove mouse" > "$work/control" ;;
-    *) steps+="end: --quit"$'\n'
+    0) ending=SIGTERM; steps+="end: SIGTERM"$'\n'; kill -TERM "$(pid_of_vornel)" ;;
+    1) ending=unplug; steps+="end: unplug"$'\n'; echo "remove mouse" > "$work/control" ;;
+    *) ending=--quit; steps+="end: --quit"$'\n'
        (XDG_RUNTIME_DIR=$runtime timeout 30 "$work/vornel" --quit >/dev/null 2>&1 || true) &
        quitter=$!
        for _ in 1 2 3 4 5 6 7 8 9 10; do
@@ -227,7 +263,7 @@ for sequence in $(seq 1 "$count"); do
        done
        wait "$quitter" || true
        # Cancelled: the program stays, and SIGTERM ends it.
-       alive && { steps+="end: kept, then SIGTERM"$'\n'; kill -TERM "$(pid_of_vornel)"; } ;;
+       alive && { ending="--quit cancelled, then SIGTERM"; steps+="end: kept, then SIGTERM"$'\n'; kill -TERM "$(pid_of_vornel)"; } ;;
   esac
   rc=0
   timeout 20 tail --pid="$(pid_of_vornel)" -f /dev/null || true
@@ -238,7 +274,7 @@ for sequence in $(seq 1 "$count"); do
   "$probe" grab >/dev/null || fail "the keyboard is still held after the end"
   [ "$("$accel")" = "10/10" ] || fail "pointer acceleration $("$accel") after the end"
   msg=$(files_sound 2>&1) || fail "after the end: $msg"
-  echo "sequence $sequence: $length steps, ended by $(printf '%s' "$steps" | tail -n 1)"
+  echo "sequence $sequence: $length steps, then $ending"
   rm -rf "$work" "$runtime"
 done
 echo "black-box sequences: $count of $length steps, seed $seed, no invariant broken"

@@ -956,6 +956,11 @@ TEST(FoundSequences, AMacroPlayingAtTheEndSendsNothingAfterTheExitNotice) {
                                     "Apply 0 0 0 answer=0 proceed=1\n"
                                     "MouseButton 1 0 0 answer=0 proceed=0\n"
                                     "Terminate 0 0 0 answer=0 proceed=0\n");
+    // Button 6 of profile 3 is a media key the program sends; the end (the
+    // tray's Exit) follows at once.
+    ExpectScriptKeepsEveryInvariant("ProfileTab 3 0 0 answer=0 proceed=0\n"
+                                    "MouseButton 6 0 0 answer=0 proceed=0\n"
+                                    "ExitDriver 0 0 0 answer=1 proceed=0\n");
 }
 
 TEST(RandomSequences, KeepEveryInvariant) {
@@ -965,7 +970,7 @@ TEST(RandomSequences, KeepEveryInvariant) {
     }
     const unsigned long seed = static_cast<unsigned long>(
         EnvNumber("SEQUENCE_SEED", static_cast<long>(std::random_device{}() & 0x7FFFFFFF)));
-    const long count = EnvNumber("SEQUENCE_COUNT", 60);
+    const long count = EnvNumber("SEQUENCE_COUNT", 150);
     const int length = static_cast<int>(EnvNumber("SEQUENCE_STEPS", 40));
     const bool verbose = EnvNumber("SEQUENCE_VERBOSE", 0) != 0;
     std::printf("sequences: seed %lu, %ld sequences of %d steps\n", seed, count, length);

@@ -11,7 +11,7 @@
 // the left-button warning; with `endMeanwhile` the program is ended (as
 // SIGTERM does) while the step's first question or warning is open.
 enum class Op : uint8_t {
-    ProfileTab,    // a: profile 1..5
+    ProfileTab, // a: profile 1..5
     Apply,
     Save,
     Discard,
@@ -25,11 +25,11 @@ enum class Op : uint8_t {
     HideShow,      // a: 0 hide to the tray, 1 show, 2 minimise
     MacroNew,      // a: 0 a new name, 1 an existing one; b: which
     MacroDelete,
-    MacroPick,     // a: line
-    Record,        // Record or Stop
-    Type,          // a: key
-    EventMenu,     // a: line; b: menu entry; c: delay typed if the editor opens
-    EndDelayEdit,  // a: 0 Enter, 1 Escape
+    MacroPick,    // a: line
+    Record,       // Record or Stop
+    Type,         // a: key
+    EventMenu,    // a: line; b: menu entry; c: delay typed if the editor opens
+    EndDelayEdit, // a: 0 Enter, 1 Escape
     Repeat,
     HoldMode,
     SetMacro,
@@ -43,16 +43,23 @@ enum class Op : uint8_t {
     Count,
 };
 
-enum ProfileFile { GoodProfile, ProfileWithoutLeftClick, FileWithoutProfile, GarbageProfile, MissingProfile, ProfileFileKinds };
+enum ProfileFile {
+    GoodProfile,
+    ProfileWithoutLeftClick,
+    FileWithoutProfile,
+    GarbageProfile,
+    MissingProfile,
+    ProfileFileKinds
+};
 enum MacroFile { GoodMacros, GarbageMacros, MissingMacros, OtherLanguageLibrary, MacroFileKinds };
 enum ExportTarget { FreshFile, LibraryItself, UnwritableFile, ExportCancelled, ExportTargets };
 
 inline const char* const kOpNames[] = {
-    "ProfileTab", "Apply",    "Save",        "Discard",      "Reset",        "Language",
-    "ImportProfile", "ExportProfile", "PageTab", "FunctionList", "ProfileEdit", "HideShow",
-    "MacroNew",   "MacroDelete", "MacroPick", "Record",      "Type",         "EventMenu",
-    "EndDelayEdit", "Repeat", "HoldMode",    "SetMacro",     "ImportMacros", "ExportMacros",
-    "MouseButton", "Unplug",  "Replug",      "Terminate",    "ExitDriver",
+    "ProfileTab",    "Apply",         "Save",      "Discard",      "Reset",        "Language",
+    "ImportProfile", "ExportProfile", "PageTab",   "FunctionList", "ProfileEdit",  "HideShow",
+    "MacroNew",      "MacroDelete",   "MacroPick", "Record",       "Type",         "EventMenu",
+    "EndDelayEdit",  "Repeat",        "HoldMode",  "SetMacro",     "ImportMacros", "ExportMacros",
+    "MouseButton",   "Unplug",        "Replug",    "Terminate",    "ExitDriver",
 };
 static_assert(std::size(kOpNames) == static_cast<std::size_t>(Op::Count));
 

@@ -51,9 +51,9 @@
 #include "settings/IniStore.h"
 #include "settings/SettingsFile.h"
 #include "state/Messages.h"
-#include "ui/LanguageMenus.h"
 #include "ui/CMenuDlg.h"
 #include "ui/CSubMenuDlg.h"
+#include "ui/LanguageMenus.h"
 #include "ui/MacroControls.h"
 #include "ui/WarningDlg.h"
 
@@ -88,7 +88,8 @@ bool WholeLibrary(const std::string& bytes) {
     if (count < 0 || count > kUserMacroLimit)
         return false;
     for (int i = 0; i < count; ++i)
-        if (f.ReadString(kMacroSection, std::to_string(i), kMacroValueLength + 1).size() != kMacroValueLength)
+        if (f.ReadString(kMacroSection, std::to_string(i), kMacroValueLength + 1).size() !=
+            kMacroValueLength)
             return false;
     return true;
 }
@@ -144,7 +145,8 @@ public:
               std::unique_lock lock(mutex_);
               while (!stop_) {
                   if (armed_ && std::chrono::steady_clock::now() > deadline_) {
-                      std::fprintf(stderr, "a step did not return; the sequence:\n%s", script_.c_str());
+                      std::fprintf(stderr, "a step did not return; the sequence:\n%s",
+                                   script_.c_str());
                       std::fflush(stderr);
                       std::abort();
                   }
@@ -209,7 +211,8 @@ public:
                 ::ExitDriver(ctx);
             }
             warningsProceeded += proceed ? 1 : 0;
-            QKeyEvent key(QEvent::KeyPress, proceed ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+            QKeyEvent key(QEvent::KeyPress, proceed ? Qt::Key_Return : Qt::Key_Escape,
+                          Qt::NoModifier);
             QCoreApplication::sendEvent(dialog, &key);
         });
         warningWatch.start(2);
@@ -240,7 +243,8 @@ public:
             ctx.workers->Stop();
     }
 
-    void Send(QWidget* to, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
+    void Send(QWidget* to, QEvent::Type type, QPointF p, Qt::MouseButton button,
+              Qt::MouseButtons held) {
         QMouseEvent event(type, p, to->mapToGlobal(p), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(to, &event);
     }
@@ -249,9 +253,13 @@ public:
         Send(to, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
         Send(to, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
     }
-    void ClickAt(const LayoutEntry& e) { ClickIn(&window, QPointF(e.x + e.width / 2, e.y + e.height / 2)); }
+    void ClickAt(const LayoutEntry& e) {
+        ClickIn(&window, QPointF(e.x + e.width / 2, e.y + e.height / 2));
+    }
     void ClickMain(int entry) { ClickAt(state.skin.mainLayout[static_cast<std::size_t>(entry)]); }
-    void ClickAdvanced(int entry) { ClickAt(state.skin.advancedLayout[static_cast<std::size_t>(entry)]); }
+    void ClickAdvanced(int entry) {
+        ClickAt(state.skin.advancedLayout[static_cast<std::size_t>(entry)]);
+    }
     void ClickColor(int entry) { ClickAt(state.skin.colorLayout[static_cast<std::size_t>(entry)]); }
 
     QLineEdit* NameField() const { return qobject_cast<QLineEdit*>(window.MacroControl(1)); }
@@ -287,17 +295,19 @@ public:
 struct StepFiles {
     explicit StepFiles(const fs::path& folder) : dir(folder / "files") {
         fs::create_directories(dir);
-        const std::string good = "[Config7]\nK0=1\nK1=3\nK2=2\nK3=43\nK4=24\nK5=6\nDPI_LEVEL=1\n"
-                                 "WHEEL_STATUS=1\nMACRO_MODE2=0\nDPI_SET0=2\nDPI_SET_EN0=1\nDPI_SET1=7\n"
-                                 "DPI_SET_EN1=1\nDPI_SET2=9\nDPI_SET_EN2=0\nDPI_SET3=11\nDPI_SET_EN3=1\n"
-                                 "LED_STATUS=2\nDPI_SPEED=7\nWHEEL_SPEED=5\nUSB_SPEED=1\nFIRE_TIME=120\n";
+        const std::string good =
+            "[Config7]\nK0=1\nK1=3\nK2=2\nK3=43\nK4=24\nK5=6\nDPI_LEVEL=1\n"
+            "WHEEL_STATUS=1\nMACRO_MODE2=0\nDPI_SET0=2\nDPI_SET_EN0=1\nDPI_SET1=7\n"
+            "DPI_SET_EN1=1\nDPI_SET2=9\nDPI_SET_EN2=0\nDPI_SET3=11\nDPI_SET_EN3=1\n"
+            "LED_STATUS=2\nDPI_SPEED=7\nWHEEL_SPEED=5\nUSB_SPEED=1\nFIRE_TIME=120\n";
         std::ofstream(Profile(GoodProfile), std::ios::binary) << good;
         std::string noLeft = good;
         noLeft.replace(noLeft.find("K0=1"), 4, "K0=2");
         std::ofstream(Profile(ProfileWithoutLeftClick), std::ios::binary) << noLeft;
         std::ofstream(Profile(FileWithoutProfile), std::ios::binary)
             << "[Desktop Entry]\nName=Not a profile\n[Config1]\nK0=9\n";
-        std::ofstream(Profile(GarbageProfile), std::ios::binary) << std::string("\xff\xfe[\0C\0o\0", 8) << "\x01\x02";
+        std::ofstream(Profile(GarbageProfile), std::ios::binary)
+            << std::string("\xff\xfe[\0C\0o\0", 8) << "\x01\x02";
         std::ofstream(Macros(GarbageMacros), std::ios::binary) << "[Macros]\nmacroNum=3\n0=12\n";
         MacroRecord a{}, b{};
         SetMacroName(a, "Imported A");
@@ -312,7 +322,8 @@ struct StepFiles {
         std::ofstream(dir / "not-a-folder") << "x";
     }
     std::string Profile(int kind) const {
-        static const char* names[] = {"good.ini", "noleft.ini", "other.ini", "garbage.ini", "missing.ini"};
+        static const char* names[] = {"good.ini", "noleft.ini", "other.ini", "garbage.ini",
+                                      "missing.ini"};
         return (dir / names[kind]).string();
     }
     std::string Macros(int kind) const {
@@ -320,7 +331,8 @@ struct StepFiles {
         return (dir / names[kind]).string();
     }
     // An export target; nothing for a cancelled dialog.
-    std::optional<std::string> Export(int target, const std::string& suffix, const std::string& library) const {
+    std::optional<std::string> Export(int target, const std::string& suffix,
+                                      const std::string& library) const {
         switch (target) {
         case FreshFile:
             return (dir / ("exported." + suffix)).string();
@@ -368,19 +380,22 @@ public:
                 if (rng)
                     steps.push_back(Draw(s, *rng));
                 const Step step = steps[static_cast<std::size_t>(i)];
-                TheWatchdog().Arm(FormatSteps(std::vector<Step>(steps.begin(), steps.begin() + i + 1)));
+                TheWatchdog().Arm(
+                    FormatSteps(std::vector<Step>(steps.begin(), steps.begin() + i + 1)));
                 const Before before = Snapshot(s);
                 Do(s, files, step);
                 broken = Check(s, &before, step);
                 TheWatchdog().Disarm();
                 if (!broken.empty())
-                    broken = "after step " + std::to_string(i + 1) + " (" + FormatStep(step) + "): " + broken;
+                    broken = "after step " + std::to_string(i + 1) + " (" + FormatStep(step) +
+                             "): " + broken;
             }
             if (broken.empty() && !s.ctx.ended) {
                 // Every sequence ends; the end is a step of its own.
                 Step end{rng && (*rng)() % 2 ? Op::Terminate : Op::ExitDriver};
                 end.answer = rng ? static_cast<int>((*rng)() % 2) : kDropMacros;
-                if (!rng && !steps.empty() && (steps.back().op == Op::Terminate || steps.back().op == Op::ExitDriver))
+                if (!rng && !steps.empty() &&
+                    (steps.back().op == Op::Terminate || steps.back().op == Op::ExitDriver))
                     end = steps.back();
                 if (rng)
                     steps.push_back(end);
@@ -405,7 +420,9 @@ public:
 private:
     // --- drawing the next step ------------------------------------------------------
 
-    static int Pick(std::mt19937& rng, int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+    static int Pick(std::mt19937& rng, int n) {
+        return static_cast<int>(rng() % static_cast<unsigned>(n));
+    }
 
     Step Draw(Session& s, std::mt19937& rng) {
         struct Weighted {
@@ -414,15 +431,20 @@ private:
         };
         std::vector<Weighted> ops;
         if (s.ctx.ended) {
-            ops = {{Op::MouseButton, 4}, {Op::Replug, 2}, {Op::Apply, 1}, {Op::Save, 1}, {Op::SetMacro, 1},
-                   {Op::ExitDriver, 1}, {Op::Terminate, 1}};
+            ops = {{Op::MouseButton, 4}, {Op::Replug, 2},     {Op::Apply, 1},    {Op::Save, 1},
+                   {Op::SetMacro, 1},    {Op::ExitDriver, 1}, {Op::Terminate, 1}};
         } else if (!s.Visible()) {
-            ops = {{Op::HideShow, 6}, {Op::MouseButton, 3}, {Op::Terminate, 1}, {Op::ExitDriver, 1}, {Op::Unplug, 1}};
+            ops = {{Op::HideShow, 6},
+                   {Op::MouseButton, 3},
+                   {Op::Terminate, 1},
+                   {Op::ExitDriver, 1},
+                   {Op::Unplug, 1}};
         } else {
-            ops = {{Op::ProfileTab, 6}, {Op::Apply, 6},     {Op::Save, 4},         {Op::Discard, 3},
-                   {Op::Reset, 1},      {Op::Language, 3},  {Op::ImportProfile, 4}, {Op::ExportProfile, 2},
-                   {Op::PageTab, 8},    {Op::ProfileEdit, 6}, {Op::HideShow, 1},   {Op::MouseButton, 4},
-                   {Op::Unplug, 1},     {Op::Terminate, 1}, {Op::ExitDriver, 1}};
+            ops = {{Op::ProfileTab, 6},    {Op::Apply, 6},         {Op::Save, 4},
+                   {Op::Discard, 3},       {Op::Reset, 1},         {Op::Language, 3},
+                   {Op::ImportProfile, 4}, {Op::ExportProfile, 2}, {Op::PageTab, 8},
+                   {Op::ProfileEdit, 6},   {Op::HideShow, 1},      {Op::MouseButton, 4},
+                   {Op::Unplug, 1},        {Op::Terminate, 1},     {Op::ExitDriver, 1}};
             const Page page = s.state.page.CurrentPage();
             if (page == Page::Main)
                 ops.push_back({Op::FunctionList, 12});
@@ -610,7 +632,8 @@ private:
             break;
         case Op::EndDelayEdit:
             if (QLineEdit* editor = s.OnMacroPage() ? s.Events()->Editor() : nullptr) {
-                QKeyEvent key(QEvent::KeyRelease, step.a == 0 ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+                QKeyEvent key(QEvent::KeyRelease, step.a == 0 ? Qt::Key_Return : Qt::Key_Escape,
+                              Qt::NoModifier);
                 QCoreApplication::sendEvent(editor, &key);
             }
             break;
@@ -628,7 +651,8 @@ private:
             break;
         case Op::ImportMacros:
             if (step.a == OtherLanguageLibrary)
-                s.prompts.fileAnswers = {MacroLibraryPathFor(s.state.userDir, s.state.language == 0 ? 1 : 0)};
+                s.prompts.fileAnswers = {
+                    MacroLibraryPathFor(s.state.userDir, s.state.language == 0 ? 1 : 0)};
             else if (step.a < MacroFileKinds)
                 s.prompts.fileAnswers = {files.Macros(step.a)};
             if (visible && s.OnMacroPage())
@@ -697,11 +721,13 @@ private:
     void EditProfile(Session& s, int which) {
         switch (s.state.page.CurrentPage()) {
         case Page::Main: // wheel, stage switches and selectors, DPI cells
-            s.ClickMain(MainEntry::WheelOff + which % (MainEntry::LastDpiCell - MainEntry::WheelOff + 1));
+            s.ClickMain(MainEntry::WheelOff +
+                        which % (MainEntry::LastDpiCell - MainEntry::WheelOff + 1));
             break;
         case Page::Advanced: // pointer and wheel speeds, the fire time's steps
             s.ClickAdvanced(AdvancedEntry::FirstPointerSpeed +
-                            which % (AdvancedEntry::StepDown - AdvancedEntry::FirstPointerSpeed + 1));
+                            which %
+                                (AdvancedEntry::StepDown - AdvancedEntry::FirstPointerSpeed + 1));
             break;
         case Page::Color:
             s.ClickColor(which % (ColorEntry::LastLedMode + 1));
@@ -769,7 +795,8 @@ private:
 
     static bool HasLeftClick(const std::array<uint8_t, 7>& buttons) {
         for (int b = 1; b <= 6; ++b)
-            if (buttons[static_cast<std::size_t>(b)] == protocol::DeviceFunctionOfButtonFunction(ButtonFunction::LeftButton))
+            if (buttons[static_cast<std::size_t>(b)] ==
+                protocol::DeviceFunctionOfButtonFunction(ButtonFunction::LeftButton))
                 return true;
         return false;
     }
@@ -777,8 +804,9 @@ private:
     std::string Check(Session& s, const Before* before, const Step& step) {
         const SimulatedMouseState mouse = s.mouse.State();
         // The left click.
-        if (before && !before->ended && s.mouse.Plugged() && mouse.buttonFunction != before->buttons &&
-            !HasLeftClick(mouse.buttonFunction) && s.warningsProceeded == before->proceeded)
+        if (before && !before->ended && s.mouse.Plugged() &&
+            mouse.buttonFunction != before->buttons && !HasLeftClick(mouse.buttonFunction) &&
+            s.warningsProceeded == before->proceeded)
             return "the mouse was given a profile without a left click, the warning not confirmed";
         if (!before && !HasLeftClick(mouse.buttonFunction))
             return "start-up gave the mouse no left click";
@@ -790,11 +818,14 @@ private:
                 return "the library " + LibraryPath(s, language) + " is not whole";
             if (!before || now == before->libraries[language])
                 continue;
-            const bool saveAnswered = s.prompts.questions.size() > before->questions && step.answer == kSaveMacros;
+            const bool saveAnswered =
+                s.prompts.questions.size() > before->questions && step.answer == kSaveMacros;
             const bool writes = step.op == Op::SetMacro || step.op == Op::Reset ||
-                                (step.op == Op::ExportMacros && step.a == LibraryItself) || saveAnswered;
+                                (step.op == Op::ExportMacros && step.a == LibraryItself) ||
+                                saveAnswered;
             if (!writes)
-                return "the library " + LibraryPath(s, language) + " changed though nobody wrote it";
+                return "the library " + LibraryPath(s, language) +
+                       " changed though nobody wrote it";
             if (language != before->language)
                 return "the other language's library " + LibraryPath(s, language) + " changed";
         }
@@ -808,31 +839,35 @@ private:
         if (language != 0 && language != 1)
             return "VER_SEL " + std::to_string(language) + " is outside 0..1";
         if (!s.ctx.ended && language != s.state.language)
-            return "the window shows language " + std::to_string(s.state.language) + ", the file holds " +
-                   std::to_string(language);
+            return "the window shows language " + std::to_string(s.state.language) +
+                   ", the file holds " + std::to_string(language);
         for (int n = 1; n <= 6; ++n) {
             if (!config.HasSection(ProfileSection(n)))
                 return "section " + ProfileSection(n) + " went missing";
             for (const auto& e : ProfileEntries(ProfileIn(s.state.configPath, n)))
                 if (!InTable(e.key, ini::ParseInt(e.value)))
-                    return ProfileSection(n) + " " + e.key + "=" + e.value + " is outside its table";
+                    return ProfileSection(n) + " " + e.key + "=" + e.value +
+                           " is outside its table";
         }
         // Save (a main page entry) writes what the window shows, its macro
         // bindings in the library file's numbering.
-        if (!s.ctx.ended && step.op == Op::Save && before && before->page == Page::Main && before->visible) {
+        if (!s.ctx.ended && step.op == Op::Save && before && before->page == Page::Main &&
+            before->visible) {
             const std::string file = Describe(ProfileIn(s.state.configPath, s.state.profileNumber));
             const std::string shown = Describe(InFileNumbering(s.state.profile, s.state.macros));
             if (file != shown)
-                return "after Save the file's profile differs from the window's:\n  file   " + file +
-                       "\n  window " + shown;
+                return "after Save the file's profile differs from the window's:\n  file   " +
+                       file + "\n  window " + shown;
         }
 
         // The mouse holds the applied copy (its own DPI steps aside).
         if (!s.ctx.ended && s.mouse.Plugged()) {
             const ProfileSettings applied = ProfileIn(s.state.configPath, 6);
             for (int slot = 0; slot < kButtonSlots; ++slot) {
-                const uint8_t device = protocol::button::kDeviceButtonOfSlot[static_cast<std::size_t>(slot)];
-                if (mouse.buttonFunction[device] != protocol::DeviceFunctionOfButtonFunction(applied.K[slot]))
+                const uint8_t device =
+                    protocol::button::kDeviceButtonOfSlot[static_cast<std::size_t>(slot)];
+                if (mouse.buttonFunction[device] !=
+                    protocol::DeviceFunctionOfButtonFunction(applied.K[slot]))
                     return "button " + std::to_string(device) + " of the mouse holds function " +
                            std::to_string(mouse.buttonFunction[device]) + ", the applied copy K" +
                            std::to_string(slot) + "=" + std::to_string(applied.K[slot]);
@@ -850,11 +885,13 @@ private:
             endReports_ = s.mouse.Reports().size();
             endFiles_ = FilesUnder(s.dir);
             const auto reports = s.mouse.Reports();
-            if (s.mouse.Plugged() && (reports.empty() || reports.back().bytes.size() < 2 ||
-                                      reports.back().bytes[1] != static_cast<uint8_t>(protocol::Command::Exit)))
+            if (s.mouse.Plugged() &&
+                (reports.empty() || reports.back().bytes.size() < 2 ||
+                 reports.back().bytes[1] != static_cast<uint8_t>(protocol::Command::Exit)))
                 return "the exit notice is not the last report: " +
                        (reports.empty() ? std::string("none") : HexOf(reports.back().bytes));
-            if (s.pointer.calls.empty() || s.pointer.calls.back() != "speed " + std::to_string(kNeutralPointerSpeed))
+            if (s.pointer.calls.empty() ||
+                s.pointer.calls.back() != "speed " + std::to_string(kNeutralPointerSpeed))
                 return "the pointer speed was not put back at the end";
         }
         if (s.ctx.ended && before && before->ended) {
@@ -915,8 +952,10 @@ std::vector<Step> Shrink(std::vector<Step> steps, const std::string& broken) {
     int tries = 0;
     for (std::size_t chunk = steps.size() / 2; chunk >= 1 && tries < 300; chunk /= 2) {
         for (std::size_t at = 0; at + chunk <= steps.size() && tries < 300;) {
-            std::vector<Step> shorter(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(at));
-            shorter.insert(shorter.end(), steps.begin() + static_cast<std::ptrdiff_t>(at + chunk), steps.end());
+            std::vector<Step> shorter(steps.begin(),
+                                      steps.begin() + static_cast<std::ptrdiff_t>(at));
+            shorter.insert(shorter.end(), steps.begin() + static_cast<std::ptrdiff_t>(at + chunk),
+                           steps.end());
             ++tries;
             // Playback runs on its own thread: a candidate gets two tries.
             auto fails = [&] {
@@ -976,7 +1015,8 @@ TEST(RandomSequences, KeepEveryInvariant) {
     std::printf("sequences: seed %lu, %ld sequences of %d steps\n", seed, count, length);
     const auto started = std::chrono::steady_clock::now();
     for (long i = 0; i < count; ++i) {
-        std::mt19937 rng(static_cast<std::mt19937::result_type>(seed + static_cast<unsigned long>(i)));
+        std::mt19937 rng(
+            static_cast<std::mt19937::result_type>(seed + static_cast<unsigned long>(i)));
         std::vector<Step> steps;
         SequenceRun run;
         const std::string broken = run.Run(steps, &rng, length);
@@ -988,8 +1028,9 @@ TEST(RandomSequences, KeepEveryInvariant) {
         SequenceRun again;
         std::vector<Step> replay = shrunk;
         FAIL() << "sequence " << i << " (SEQUENCE_SEED=" << seed + static_cast<unsigned long>(i)
-               << " SEQUENCE_COUNT=1) broke an invariant " << broken << "\nshrunk to " << shrunk.size()
-               << " steps (" << again.Run(replay, nullptr, 0) << "), replay with SEQUENCE_REPLAY=<file>:\n"
+               << " SEQUENCE_COUNT=1) broke an invariant " << broken << "\nshrunk to "
+               << shrunk.size() << " steps (" << again.Run(replay, nullptr, 0)
+               << "), replay with SEQUENCE_REPLAY=<file>:\n"
                << FormatSteps(shrunk);
     }
     const double seconds =

@@ -18,6 +18,8 @@ uint8_t Low8(int32_t v) {
 
 // Writes the command into the buffer and sends it; reportLock is held.
 void WriteAndSendLocked(DeviceState& d, HidServices& hid, const CommandBytes& bytes) {
+    if (d.linkEnded.load(std::memory_order_acquire)) // the end is final
+        return;
     d.reportBuffer[0] = protocol::kReportId;
     d.reportBuffer[protocol::kCommandByte] = static_cast<uint8_t>(bytes.command);
     for (std::size_t i = 0; i < protocol::kParamCount; ++i)
@@ -25,7 +27,7 @@ void WriteAndSendLocked(DeviceState& d, HidServices& hid, const CommandBytes& by
             d.reportBuffer[protocol::kFirstParam + i] = *bytes.params[i];
 
     const HidHandle h = d.writeHandle.load(std::memory_order_acquire);
-    if (h == kNoHandle || d.linkEnded.load(std::memory_order_acquire))
+    if (h == kNoHandle)
         return;
     // FindMouse never opens a collection whose reports exceed the buffer; the
     // cut only guards against a length changed behind its back.

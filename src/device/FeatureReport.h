@@ -55,5 +55,6 @@ void ReleaseAll(DeviceState& device, HidServices& hid);
 void ReleaseMouseButtons(DeviceState& device, HidServices& hid);
 void ReleaseKeys(DeviceState& device, HidServices& hid);
 
-// The exit notice, sent when the program ends and the write handle is open.
+// The exit notice, sent when the program ends and the write handle is open;
+// nothing is sent after it.
 void SendExitNotice(DeviceState& device, HidServices& hid);

@@ -87,6 +87,19 @@ TEST_F(SharedBufferTest, ExitNoticeKeepsBytesFourToSevenOfThePreviousCommand) {
     EXPECT_EQ(SentHex().back(), "07 20 00 00 06 07 08 09");
 }
 
+// A macro still playing when the program ends must not reach the mouse
+// after the exit notice, whichever sender it uses.
+TEST_F(SharedBufferTest, NothingIsSentAfterTheExitNotice) {
+    SendExitNotice(state.device, mouse);
+    SendMacroEvent(state.device, mouse, 0x04, 1);
+    SendMacroEvent(state.device, mouse, 0xF0, 1);
+    ReleaseMouseButtons(state.device, mouse);
+    ReleaseKeys(state.device, mouse);
+    SendCommand(state.device, mouse, ButtonCommand(0, 2));
+    ASSERT_EQ(SentHex().size(), 1u);
+    EXPECT_EQ(SentHex().back(), "07 20 00 00 00 00 00 00");
+}
+
 TEST_F(SharedBufferTest, MouseButtonsLeaveByteTwoAsItWas) {
     SendCommand(state.device, mouse, ConsumerCommand(0x0192));
     SendMacroEvent(state.device, mouse, 0xF0, 1);

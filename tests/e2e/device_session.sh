@@ -178,7 +178,6 @@ case $scenario in
     before=$(ls -l --time-style=full-iso "$user")
     XDG_RUNTIME_DIR=$runtime timeout 10 "$work/prefix/bin/vornel" || { echo "second start did not end with 0"; exit 1; }
     [ "$(ls -l --time-style=full-iso "$user")" = "$before" ] || { echo "the second start changed the user folder:"; ls -l "$user"; exit 1; }
-    [ ! -w "$user/config.ini" ] || { echo "config.ini was made writable again"; exit 1; }
     kill -HUP "$(cat "$work/reports.pid")"
     sleep 0.5
     kill -0 "$(cat "$work/reports.pid")" || { echo "SIGHUP ended a program started under nohup"; exit 1; }

@@ -41,11 +41,11 @@
 #include "app/DeviceNotices.h"
 #include "app/InstanceCommands.h"
 #include "app/Startup.h"
+#include "platform/PointerSettingsKeeper.h"
 #include "device/PlaybackWorkers.h"
 #include "device/Protocol.h"
 #include "device/hid/SimulatedMouse.h"
 #include "macro/MacroLibrary.h"
-#include "platform/PointerSpeedScale.h"
 #include "program/MacroBindings.h"
 #include "program/ProgramState.h"
 #include "settings/IniStore.h"
@@ -197,7 +197,7 @@ public:
         window.UseProgramServices(prompts, &menus, [this] { ::ExitDriver(ctx); });
         window.BindMacroPage(prompts, keyboard, &menus.contextMenu);
         window.SetCloseHandler([this] { window.hide(); });
-        pointer.speed = 0; // the desktop's own setting, read at the first apply
+        desktop.speed = 0; // the user's own setting, read before the first apply
         WatchDeviceNotices(ctx);
         // The left-button warning is answered as the step says, while the
         // press that opened it waits in the dialog's loop.
@@ -277,7 +277,11 @@ public:
     QApplication& app = TestApp();
     ProgramState state;
     SimulatedMouse mouse;
-    RecordingPointer pointer;
+    // The desktop behind the keeper of the user's own settings, as the
+    // program has it.
+    std::unique_ptr<RecordingPointer> ownDesktop = std::make_unique<RecordingPointer>();
+    RecordingPointer& desktop = *ownDesktop;
+    PointerSettingsKeeper pointer{std::move(ownDesktop), (dir / kKeptPointerSettingsFile).string()};
     RecordingPrompts prompts;
     RecordingLauncher launcher;
     FakeKeyboardCapture keyboard;
@@ -890,9 +894,8 @@ private:
                  reports.back().bytes[1] != static_cast<uint8_t>(protocol::Command::Exit)))
                 return "the exit notice is not the last report: " +
                        (reports.empty() ? std::string("none") : HexOf(reports.back().bytes));
-            if (s.pointer.calls.empty() ||
-                s.pointer.calls.back() != "speed " + std::to_string(kNeutralPointerSpeed))
-                return "the pointer speed was not put back at the end";
+            if (s.desktop.speed != 0)
+                return "the user's own pointer speed was not put back at the end";
         }
         if (s.ctx.ended && before && before->ended) {
             if (const auto reports = s.mouse.Reports(); reports.size() != endReports_)

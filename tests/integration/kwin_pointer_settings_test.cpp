@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInProcess.h"
 #include "TempDir.h"
 #include "platform/KWinPointerSettings.h"
 #include "platform/PointerSettingsKeeper.h"
@@ -38,19 +38,19 @@ protected:
                                              QStringLiteral("event4:other:0:1"),
                                              QStringLiteral("event7:pointer:-0.5:2"),
                                              QStringLiteral("event9:touchpad:0.2:1")}) {
-        process_.start(QStringLiteral(FAKE_KWIN), QStringList{QString::fromStdString(records_)} + devices);
-        ASSERT_TRUE(process_.waitForStarted());
+        std::vector<std::string> args{records_};
+        for (const QString& device : devices)
+            args.push_back(device.toStdString());
+        ASSERT_TRUE(process_.Start(FAKE_KWIN, args));
         for (int i = 0; i < 200 && !KWinOnTheBus(); ++i)
             QThread::msleep(10);
         ASSERT_TRUE(KWinOnTheBus());
     }
     // A KWin that receives every call and answers none, until Resume.
-    void Stop() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
-    void Resume() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
+    void Stop() { process_.Signal(SIGSTOP); }
+    void Resume() { process_.Signal(SIGCONT); }
     void TearDown() override {
-        Resume();
-        process_.terminate();
-        process_.waitForFinished();
+        process_.End();
         for (int i = 0; i < 200 && KWinOnTheBus(); ++i)
             QThread::msleep(10);
     }
@@ -78,7 +78,7 @@ protected:
 
     TempDir dir_;
     std::string records_ = dir_.File("writes");
-    QProcess process_;
+    StandInProcess process_;
 };
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInProcess.h"
 #include "TempDir.h"
 #include "platform/SessionActivity.h"
 
@@ -38,8 +38,7 @@ class FakeLogind : public testing::Test {
 protected:
     void Start(const char* initially) {
         ASSERT_EQ(::mkfifo(control_.c_str(), 0600), 0);
-        process_.start(QStringLiteral(FAKE_LOGIND), {QString::fromStdString(control_), QString::fromLatin1(initially)});
-        ASSERT_TRUE(process_.waitForStarted());
+        ASSERT_TRUE(process_.Start(FAKE_LOGIND, {control_, initially}));
         for (int i = 0; i < 200 && !LogindOnTheBus(); ++i)
             QThread::msleep(10);
         ASSERT_TRUE(LogindOnTheBus());
@@ -52,10 +51,7 @@ protected:
         ::close(fd);
     }
     void TearDown() override {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            process_.waitForFinished();
-        }
+        process_.End();
         for (int i = 0; i < 200 && LogindOnTheBus(); ++i)
             QThread::msleep(10);
     }
@@ -69,7 +65,7 @@ protected:
 
     TempDir dir_;
     std::string control_ = dir_.File("control");
-    QProcess process_;
+    StandInProcess process_;
     SessionActivity activity_;
     bool known_ = false;
     std::vector<bool> changes_;

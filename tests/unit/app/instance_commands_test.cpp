@@ -33,8 +33,9 @@ namespace {
 
 const std::vector<uint8_t> kExitNotice = {0x07, 0x20, 0, 0, 0, 0, 0, 0};
 
+// Public: the states of the refusal table are set up by plain functions.
 class InstanceCommandsTest : public testing::Test {
-protected:
+public:
     void SetUp() override {
         CopyShippedProgramFolder(dir.path());
         // Profile 3 gives its left click to the right button: no button keeps it.

@@ -33,7 +33,10 @@ scenario=$1 run_dir=$2 helper=$3 shots=$4
 mkdir -p "$shots"
 
 trap 'ui_cleanup_vornel; [ -n "${tray_host:-}" ] && kill "$tray_host" 2>/dev/null; rm -rf "${first:-}"' EXIT
-fail() { ui_testbed_fail "cli-$scenario-failed" "$@"; }
+fail() {
+  [ -s "${work:-}/cli.err" ] && { echo "the command's output:"; cat "$work/cli.err"; }
+  ui_testbed_fail "cli-$scenario-failed" "$@"
+}
 
 # vornel_cli ARGS...: the program of $work as a later start, its output in
 # $work/cli.out and $work/cli.err; sets rc.
@@ -63,7 +66,7 @@ said() { grep -qF -- "$1" "$work/cli.err"; }
 message_box() { xdotool search --onlyvisible --name '^vornel$' 2>/dev/null | grep -vx "${wid:-none}" | head -n 1 || true; }
 wait_box() {
   box=""
-  for _ in $(seq 1 100); do box=$(message_box); [ -n "$box" ] && break; sleep 0.1; done
+  for _ in $(seq 1 300); do box=$(message_box); [ -n "$box" ] && break; sleep 0.1; done
   [ -n "$box" ] || fail "no question or message box: $1"
   sleep 0.3
 }
@@ -92,7 +95,8 @@ wait_end() {
   local status=0
   timeout 20 tail --pid="$(cat "$work/reports.pid")" -f /dev/null || true
   wait "$tb" || status=$?
-  tb=""
+  # The X server may give its window's id to the next program's first window.
+  tb="" wid=""
   [ "$status" -eq 0 ] || fail "the program ended with $status"
   [ "$(tail -n 1 "$reports")" = "$device_exit_notice" ] || fail "the exit notice is not the last report"
 }

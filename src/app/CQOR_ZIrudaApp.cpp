@@ -168,15 +168,17 @@ int CQOR_ZIrudaApp::Run() {
     DisplayLossWatch onDisplayLoss([&ctx] { EndWithoutDisplay(ctx); });
     window.SetCloseHandler([&tray] { tray.HideToTray(); });
 
+    // A start asked for a profile that ends here did not do what it was
+    // asked: its status says so, as a running program's refusal would.
     if (!InitMainWindow(ctx))
-        return 0;
+        return PrintAnswer(StartEndedEarlyAnswer(ctx));
     // Only now: a later start during start-up (the plug-in message, say)
     // must not show a window that is not ready; its request waits till here.
     instance.SetRequestHandler(
         [&ctx](const InstanceRequest& request) { return RunInstanceRequest(ctx, request); });
     window.show(); // returns once the window is mapped
     if (!ConnectMouse(ctx))
-        return 0;
+        return PrintAnswer(StartEndedEarlyAnswer(ctx));
     // The window need not wait for the mouse to settle, nor for the profile.
     QTimer::singleShot(kMouseSettleTime, &window, [&ctx] { FinishStartup(ctx); });
     return QApplication::exec();

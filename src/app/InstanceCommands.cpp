@@ -16,6 +16,8 @@ InstanceAnswer Refused(std::string reason) {
     return {false, std::move(reason)};
 }
 
+constexpr const char* kNoMouse = "no mouse: plug the mouse in";
+
 InstanceAnswer ChooseProfile(AppContext& ctx, CQOR_ZIrudaDlg& window, int number) {
     if (number < 1 || number > kProfileCount)
         return Refused("invalid profile number " + std::to_string(number) + ": give 1 to 5");
@@ -23,7 +25,7 @@ InstanceAnswer ChooseProfile(AppContext& ctx, CQOR_ZIrudaDlg& window, int number
     // A profile that cannot reach the mouse is not applied: the caller
     // would take the files written for the mouse following them.
     if (!device.devicePresent)
-        return Refused("no mouse: plug the mouse in");
+        return Refused(kNoMouse);
     if (device.writeHandle.load() == kNoHandle)
         return Refused("no mouse: the mouse may not be opened (is the udev rule installed?)");
     switch (window.SelectAndApplyProfile(number)) {
@@ -39,6 +41,14 @@ InstanceAnswer ChooseProfile(AppContext& ctx, CQOR_ZIrudaDlg& window, int number
 }
 
 } // namespace
+
+InstanceAnswer StartEndedEarlyAnswer(const AppContext& ctx) {
+    if (ctx.startProfile == 0)
+        return Done();
+    if (ctx.noMouseAtStart)
+        return Refused(kNoMouse);
+    return Refused("the program ended before it could do it");
+}
 
 bool UserExitDriver(AppContext& ctx) {
     if (ctx.window && !ctx.window->BeforeCommand(UserCommand::ExitDriver))

@@ -265,10 +265,16 @@ void SingleInstance::OnReadable(int fd) {
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return;
-    RequestReader& reader = it->second.reader;
-    if (n <= 0 || reader.Feed(std::string_view(chunk, static_cast<std::size_t>(n))) ==
-                      RequestReader::State::Malformed) {
+    if (n <= 0) {
         Drop(fd);
+        return;
+    }
+    RequestReader& reader = it->second.reader;
+    if (reader.Feed(std::string_view(chunk, static_cast<std::size_t>(n))) ==
+        RequestReader::State::Malformed) {
+        // One short line costs nothing and cannot block: a script that
+        // wrote its own request learns what is wrong with it.
+        Answer(fd, {false, std::string(kNotARequestReason)});
         return;
     }
     if (reader.Current() != RequestReader::State::Complete)

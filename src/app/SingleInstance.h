@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "program/InstanceProtocol.h"
 
@@ -61,6 +62,9 @@ public:
     static constexpr int kAnswerTimeoutMs = 10 * 60 * 1000;
     // Clients connected at once; more are turned away at once.
     static constexpr std::size_t kMostClients = 8;
+    // The refusal of a line that is not a request, before the client is dropped.
+    static constexpr std::string_view kNotARequestReason =
+        "not a request: send show, profile N (N from 1 to 5) or quit";
 
 private:
     void OnNewConnection();

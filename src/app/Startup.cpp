@@ -200,8 +200,13 @@ void StepApplyProfile(AppContext& ctx) {
     // without the left click it is sent only when the user says so, as Apply
     // does; otherwise the profile of CurConfig goes out as at any start.
     if (ctx.startProfile > 0 && !HasLeftButton(ctx.state.profile) && ctx.window &&
-        !ctx.window->ConfirmApplyWithoutLeftButton())
+        !ctx.window->ConfirmApplyWithoutLeftButton()) {
         SelectProfile(ctx.state, ReadProfileNumber(ctx.state.configPath));
+        LogWarning(LogTopic::Settings, "profile " + std::to_string(ctx.startProfile) +
+                                           " gives no button the left click and was not "
+                                           "confirmed; profile " +
+                                           std::to_string(ctx.state.profileNumber) + " is applied");
+    }
     if (ctx.ended || !ctx.profileRead)
         return;
     ApplyProfile(ctx.state, ctx.hid, ctx.pointer);
@@ -280,6 +285,7 @@ bool InitMainWindow(AppContext& ctx) {
     // It may have been plugged in meanwhile.
     ctx.state.device.devicePresent = present || StepLookForMouse(ctx);
     if (!ctx.state.device.devicePresent) {
+        ctx.noMouseAtStart = true;
         ctx.prompts.ShowMessage(ApplicationName(), PlugInMessage(ctx.state.language));
         ExitDriver(ctx);
         return false;
@@ -298,6 +304,7 @@ bool ConnectMouse(AppContext& ctx) {
     if (!ctx.state.device.devicePresent) {
         // Unplugged while the program started: no window stays that serves
         // no mouse.
+        ctx.noMouseAtStart = true;
         ExitDriver(ctx);
         return false;
     }

@@ -54,6 +54,9 @@ struct AppContext {
     // The profile the command line asked for (--profile N), applied at
     // start-up instead of CurConfig's; 0 for CurConfig's.
     int startProfile = 0;
+    // Start-up ended for want of the mouse: it was not there, or it went
+    // before it was opened.
+    bool noMouseAtStart = false;
     // The interfaces in which start-up saw the mouse, kept from
     // InitMainWindow until ConnectMouse opens them.
     std::vector<std::optional<HidInterface>> mouseInterfaces{};

@@ -221,6 +221,43 @@ TEST_F(SingleInstanceTest, BrokenClientsAreDroppedAndBlockNobody) {
     EXPECT_EQ(handled, 1);
 }
 
+// Whatever a client sends that is not a request line, it is told why before
+// it is dropped (a script writing to the socket itself learns what is
+// wrong), and no command runs.
+TEST_F(SingleInstanceTest, ALineThatIsNoRequestIsRefusedWithItsReason) {
+    SingleInstance first(Runtime());
+    ASSERT_TRUE(first.BecomePrimary());
+    int handled = 0;
+    first.SetRequestHandler([&](const InstanceRequest&) {
+        ++handled;
+        return InstanceAnswer{true, {}};
+    });
+    const std::string refusal = "refused " + std::string(SingleInstance::kNotARequestReason) + "\n";
+    const std::string sent[] = {
+        "profile 9\n",          "profile 0\n", "profile 33\n",
+        "quit now\n",           "\n",          std::string("\xff\x00\x01\n", 4),
+        std::string(1000, 'x'),
+    };
+    for (const std::string& line : sent) {
+        const int fd = RawClient(Runtime());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, line.data(), line.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(line.size()));
+        std::string received;
+        const bool closed = ProcessEventsUntil([&] {
+            char chunk[64];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0)
+                received.append(chunk, static_cast<std::size_t>(n));
+            return n == 0 || (n < 0 && errno != EAGAIN);
+        });
+        ::close(fd);
+        EXPECT_TRUE(closed) << line.substr(0, 20);
+        EXPECT_EQ(received, refusal) << line.substr(0, 20);
+    }
+    EXPECT_EQ(handled, 0);
+}
+
 // More clients than the program keeps at once are turned away at once, and
 // once the silent ones are dropped a request gets through again.
 TEST_F(SingleInstanceTest, AFloodOfClientsIsTurnedAway) {

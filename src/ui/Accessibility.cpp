@@ -8,6 +8,7 @@
 #include <map>
 
 #include "program/ProgramState.h"
+#include "state/Messages.h"
 #include "ui/WarningDlg.h"
 #include "ui/model/PointerModel.h"
 
@@ -423,6 +424,14 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return nullptr;
 }
 
+void (*announcementListener)(QAccessibleEvent*) = nullptr;
+
+void Announce(QAccessibleEvent& event) {
+    if (announcementListener)
+        announcementListener(&event);
+    QAccessible::updateAccessibility(&event);
+}
+
 QAccessibleInterface* ControlInterface(QWidget& window, ControlKey key) {
     auto* main = dynamic_cast<MainWindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
     return main ? main->For(key) : nullptr;
@@ -438,11 +447,11 @@ void InstallAccessibility() {
     (void)installed;
 }
 
+void ListenToAnnouncements(void (*listener)(QAccessibleEvent* event)) { announcementListener = listener; }
+
 void MainWindowAnnouncer::Refresh(QWidget& window, const ProgramState& state) {
-    if (!QAccessible::isActive()) {
-        last_.clear();
-        return;
-    }
+    // Not skipped while no screen reader listens: one may start at any
+    // time, and the look costs a few microseconds.
     std::vector<AccessibleControl> now = MainWindowControls(state);
     const bool samePage = last_.size() == now.size() &&
                           std::equal(last_.begin(), last_.end(), now.begin(),
@@ -453,7 +462,7 @@ void MainWindowAnnouncer::Refresh(QWidget& window, const ProgramState& state) {
         // Another page: the window's children are others now.
         if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&window)) {
             QAccessibleEvent event(iface, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&event);
+            Announce(event);
         }
     }
     for (const AccessibleControl& c : now) {
@@ -465,7 +474,7 @@ void MainWindowAnnouncer::Refresh(QWidget& window, const ProgramState& state) {
             continue;
         if (before->name != c.name) {
             QAccessibleEvent event(iface, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&event);
+            Announce(event);
         }
         QAccessible::State changed;
         changed.selected = before->selected != c.selected;
@@ -474,11 +483,11 @@ void MainWindowAnnouncer::Refresh(QWidget& window, const ProgramState& state) {
         changed.disabled = before->unavailable != c.unavailable;
         if (changed.selected || changed.checked || changed.pressed || changed.disabled) {
             QAccessibleStateChangeEvent event(iface, changed);
-            QAccessible::updateAccessibility(&event);
+            Announce(event);
         }
         if (before->value != c.value) {
             QAccessibleValueChangeEvent event(iface, c.value);
-            QAccessible::updateAccessibility(&event);
+            Announce(event);
         }
     }
     if (focused_ >= static_cast<int>(now.size()))
@@ -489,11 +498,11 @@ void MainWindowAnnouncer::Refresh(QWidget& window, const ProgramState& state) {
 void MainWindowAnnouncer::AnnounceFocus(QWidget& window, const ProgramState& state, int index) {
     const std::vector<AccessibleControl> controls = MainWindowControls(state);
     focused_ = index >= 0 && index < static_cast<int>(controls.size()) ? index : -1;
-    if (focused_ < 0 || !QAccessible::isActive())
+    if (focused_ < 0)
         return;
     if (QAccessibleInterface* iface =
             ControlInterface(window, controls[static_cast<std::size_t>(focused_)].key)) {
         QAccessibleEvent event(iface, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
+        Announce(event);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "ui/model/AccessibleControls.h"
 
+class QAccessibleEvent;
 class QWidget;
 struct ProgramState;
 
@@ -46,6 +47,11 @@ public:
 
 // Installs the factory that gives these interfaces to Qt; once per program.
 void InstallAccessibility();
+
+// Also hands every announcement of the main window to `listener` (null:
+// none); the tests listen here, as platforms without an accessibility
+// bridge (offscreen) drop announcements.
+void ListenToAnnouncements(void (*listener)(QAccessibleEvent* event));
 
 // Tells assistive technologies what changed on the main window since it
 // last looked, and which control has the focus.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QCursor>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -65,6 +66,7 @@ CQOR_ZIrudaDlg::CQOR_ZIrudaDlg(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     PrepareShapedWindow(*this);
     setMouseTracking(true);
+    InstallAccessibility();
     // The program spends its life idle, usually hidden: the decoded skin
     // images and the composed page (about 2 MB each) are only kept while
     // paints follow each other, as they do on hover and on the colour page.
@@ -199,6 +201,42 @@ void CQOR_ZIrudaDlg::paintEvent(QPaintEvent*) {
     outline_.Follow(*this);
     PaintShapedWindow(*this, painter_.Compose(*state_, *fonts_));
     idleRelease_.start();
+    // Every change of state shows in a paint: screen readers hear of it here.
+    announcer_.Refresh(*this, *state_);
+}
+
+void CQOR_ZIrudaDlg::AnnounceFocus(int index) {
+    if (state_)
+        announcer_.AnnounceFocus(*this, *state_, index);
+}
+
+void CQOR_ZIrudaDlg::ClickAt(QPoint local) {
+    if (!model_)
+        return;
+    const QPointer<CQOR_ZIrudaDlg> self(this);
+    const QPoint global = mapToGlobal(local);
+    PressAt(local);
+    // The press may have run a modal dialog, during which the program may have ended.
+    if (!self)
+        return;
+    ReleaseAt(local, global);
+    if (!self || !model_)
+        return;
+    // The pointer is elsewhere: the hover follows it again.
+    if (underMouse()) {
+        const QPoint pointer = mapFromGlobal(QCursor::pos());
+        model_->OnPointerMove(pointer.x(), pointer.y());
+    } else {
+        model_->OnPointerLeave();
+    }
+}
+
+std::vector<QWidget*> CQOR_ZIrudaDlg::ChildControls() const {
+    std::vector<QWidget*> shown;
+    for (const QPointer<QWidget>& control : macroControls_)
+        if (control)
+            shown.push_back(control.data());
+    return shown;
 }
 
 void CQOR_ZIrudaDlg::Repaint(RepaintArea area) {
@@ -248,9 +286,12 @@ void CQOR_ZIrudaDlg::mouseMoveEvent(QMouseEvent* event) {
 void CQOR_ZIrudaDlg::mousePressEvent(QMouseEvent* event) {
     if (!model_ || event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    const Page before = state_->page.CurrentPage();
     dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    const QPoint p = event->position().toPoint();
+    PressAt(event->position().toPoint());
+}
+
+void CQOR_ZIrudaDlg::PressAt(QPoint p) {
+    const Page before = state_->page.CurrentPage();
     // A modal dialog (the left-button warning) takes the pointer away from
     // the window; once it has gone, a press with no move before it must
     // still act on the entry under the pointer.
@@ -263,14 +304,17 @@ void CQOR_ZIrudaDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (!model_ || event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     ownDrag_ = false;
+    ReleaseAt(event->position().toPoint(), event->globalPosition().toPoint());
+}
+
+void CQOR_ZIrudaDlg::ReleaseAt(QPoint p, QPoint global) {
     // Released over a list the press opened: the list chooses, and no entry
     // of the window under it acts; the window's press just ends.
-    if (lists_ && lists_->PassHeldRelease(event->globalPosition().toPoint())) {
+    if (lists_ && lists_->PassHeldRelease(global)) {
         model_->OnPressLost();
         return;
     }
     const Page before = state_->page.CurrentPage();
-    const QPoint p = event->position().toPoint();
     model_->OnPointerRelease(p.x(), p.y());
     AfterPageChange(before);
 }
@@ -449,6 +493,8 @@ void CQOR_ZIrudaDlg::CreateMacroControls() {
 }
 
 void CQOR_ZIrudaDlg::FollowLanguageInMacroControls() {
+    static constexpr ControlText kControlTexts[] = {ControlText::RepeatCountField, ControlText::MacroNameField,
+                                                    ControlText::MacroList, ControlText::EventList};
     const SkinState& skin = state_->skin;
     const QFont& font = fonts_->ForLanguage(state_->language);
     const ControlRect* rects[] = {&skin.repeatFieldRect, &skin.nameFieldRect, &skin.macroListRect,
@@ -456,6 +502,7 @@ void CQOR_ZIrudaDlg::FollowLanguageInMacroControls() {
     for (std::size_t i = 0; i < macroControls_.size(); ++i) {
         if (QWidget* control = macroControls_[i]) {
             ColorChildControl(*control, font);
+            control->setAccessibleName(QString::fromStdString(ControlName(state_->language, kControlTexts[i])));
             control->setGeometry(ToQRect(*rects[i]));
         }
     }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "macro/KeyboardKeys.h"
+#include "ui/Accessibility.h"
 #include "ui/FunctionLists.h"
 #include "ui/MainWindowPainter.h"
 #include "ui/ShapedWindow.h"
@@ -34,7 +35,7 @@ struct SkinFonts;
 // caption is never drawn but names the window to the desktop and the tray).
 // It forwards the pointer to the pointer model and paints what the state
 // says; all decisions live in the model.
-class CQOR_ZIrudaDlg : public QWidget, private PointerActions {
+class CQOR_ZIrudaDlg : public QWidget, private PointerActions, public AccessibleMainWindow {
     Q_OBJECT
 public:
     explicit CQOR_ZIrudaDlg(QWidget* parent = nullptr);
@@ -111,6 +112,16 @@ public:
     // The function list and its sub-list, once the window is bound.
     FunctionLists* Lists() const { return lists_.get(); }
 
+    // The focused control moved to `index` (into MainWindowControls, -1 for
+    // none): screen readers are told, and it reads as focused.
+    void AnnounceFocus(int index);
+
+    // AccessibleMainWindow
+    const ProgramState* AccessibleState() const override { return state_; }
+    void ClickAt(QPoint local) override;
+    std::vector<QWidget*> ChildControls() const override;
+    int FocusedControl() const override { return announcer_.Focused(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -166,6 +177,10 @@ private:
     void RunEventMenuCommand(int32_t commandId);
 
     void AfterPageChange(Page before);
+    // The left button's press and release at a point of the window, from
+    // the pointer or from an assistive technology's click.
+    void PressAt(QPoint local);
+    void ReleaseAt(QPoint local, QPoint global);
 
     ProgramState* state_ = nullptr;
     HidServices* hid_ = nullptr;
@@ -192,6 +207,7 @@ private:
     CapturedKeys capturedKeys_;
     std::function<void()> onClose_;
     WindowOutline outline_;
+    MainWindowAnnouncer announcer_;
 
     // A drag the desktop could not take over (no window manager support):
     // the window follows the pointer itself until the button is released.

@@ -84,3 +84,66 @@ std::string ProfileNotWrittenMessage(int language, const std::string& path) {
     return language != 0 ? "The profile could not be written:\n" + path
                          : "无法写入配置文件：\n" + path;
 }
+
+// --- What screen readers call the controls --------------------------------------
+
+std::string ControlName(int language, ControlText control) {
+    const bool en = language != 0;
+    switch (control) {
+    case ControlText::Minimise: return en ? "Minimise" : "最小化";
+    case ControlText::Close: return en ? "Close to the tray" : "关闭到托盘";
+    case ControlText::WebSite: return en ? "Web site" : "官方网站";
+    case ControlText::FireTime: return en ? "Rapid-fire interval" : "连发间隔";
+    case ControlText::FireTimeUp: return en ? "Longer rapid-fire interval" : "增加连发间隔";
+    case ControlText::FireTimeDown: return en ? "Shorter rapid-fire interval" : "减少连发间隔";
+    case ControlText::RepeatCountField: return en ? "Repeat count" : "重复次数";
+    case ControlText::MacroNameField: return en ? "Macro name" : "宏名称";
+    case ControlText::MacroList: return en ? "Macros" : "宏列表";
+    case ControlText::EventList: return en ? "Macro events" : "宏事件";
+    case ControlText::MainWindowPages: return en ? "Mouse settings" : "鼠标设置";
+    }
+    return {};
+}
+
+std::string ProfileTabName(int language, int number) {
+    return (language != 0 ? "Profile " : "配置 ") + std::to_string(number);
+}
+
+std::string ButtonSlotName(int language, int slot) {
+    static constexpr std::string_view kEnglish[] = {"Left button",    "Right button", "Middle button",
+                                                    "Forward button", "Back button",  "DPI button"};
+    static constexpr std::string_view kChinese[] = {"左键", "右键", "中键", "前进键", "后退键", "DPI 键"};
+    if (slot < 0 || slot >= 6)
+        return {};
+    return std::string(language != 0 ? kEnglish[slot] : kChinese[slot]);
+}
+
+std::string ButtonSlotWithFunction(int language, int slot, const std::string& function) {
+    const std::string button = ButtonSlotName(language, slot);
+    if (function.empty())
+        return button;
+    return button + (language != 0 ? ": " : "：") + function;
+}
+
+std::string DpiStageName(int language, int stage) {
+    return (language != 0 ? "Stage " : "档位 ") + std::to_string(stage + 1);
+}
+
+std::string DpiStageSwitchName(int language, int stage) {
+    return language != 0 ? DpiStageName(language, stage) + " in use"
+                         : "启用" + DpiStageName(language, stage);
+}
+
+std::string DpiCellName(int language, int stage, int dpi) {
+    return DpiStageName(language, stage) + (language != 0 ? ", " : "，") + std::to_string(dpi) + " DPI";
+}
+
+std::string PointerSpeedName(int language, int step) {
+    return (language != 0 ? "Pointer speed " : "指针速度 ") + std::to_string(step);
+}
+
+std::string WheelSpeedName(int language, int lines) {
+    if (language == 0)
+        return "滚轮速度 " + std::to_string(lines) + " 行";
+    return "Scroll speed " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
+}

@@ -51,3 +51,36 @@ std::string UnsavedMacrosMark(int language);
 std::string ProfileNotImportedMessage(int language, const std::string& path);
 // A profile export that could not be written to `path`.
 std::string ProfileNotWrittenMessage(int language, const std::string& path);
+
+// --- What screen readers call the controls --------------------------------------
+// A control whose skin shows a caption is called by it; these name the
+// controls the skin shows as pictures, or by a bare number.
+enum class ControlText {
+    Minimise,
+    Close,
+    WebSite,
+    FireTime,         // the rapid-fire slider
+    FireTimeUp,       // its step up
+    FireTimeDown,     // its step down
+    RepeatCountField, // the macro page's four controls
+    MacroNameField,
+    MacroList,
+    EventList,
+    MainWindowPages, // what the main window is, after its title
+};
+std::string ControlName(int language, ControlText control);
+// Profile tab `number` (1..5), which the skin shows as the number alone.
+std::string ProfileTabName(int language, int number);
+// The button of slot 0..5 (left, right, middle, forward, back, DPI).
+std::string ButtonSlotName(int language, int slot);
+// A button slot with the function it holds: "Left button: Left click".
+std::string ButtonSlotWithFunction(int language, int slot, const std::string& function);
+// DPI stage 0..3, shown as "Stage 1".."Stage 4".
+std::string DpiStageName(int language, int stage);
+// The switch that puts DPI stage 0..3 in use.
+std::string DpiStageSwitchName(int language, int stage);
+// A cell of a stage's DPI bar: "Stage 2, 1600 DPI".
+std::string DpiCellName(int language, int stage, int dpi);
+// Pointer speed step 1..10 and wheel speed 1..10 lines.
+std::string PointerSpeedName(int language, int step);
+std::string WheelSpeedName(int language, int lines);

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 
 #include "program/ProgramState.h"
+#include "settings/ProfileSettings.h"
+#include "state/Messages.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
@@ -50,4 +52,49 @@ void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
     // in the event loop.
     if (event->button() == Qt::LeftButton)
         model_.ListRelease();
+}
+
+// --- What screen readers see ------------------------------------------------------
+
+QString CMenuDlg::RowsName() const {
+    return QString::fromStdString(ButtonSlotName(state_.language, state_.lists.editedSlot));
+}
+
+int CMenuDlg::RowCount() const { return ListRow::LastCategory; }
+
+QString CMenuDlg::RowName(int row) const { return QString::fromStdString(model_.RowText(row)); }
+
+QRect CMenuDlg::RowArea(int row) const {
+    return {0, (row - 1) * geometry_.rowHeight, geometry_.width, geometry_.rowHeight};
+}
+
+bool CMenuDlg::RowSelected(int row) const {
+    const int32_t slot = state_.lists.editedSlot;
+    if (slot < 0 || slot >= kButtonSlots)
+        return false;
+    const int32_t code = state_.profile.K[static_cast<std::size_t>(slot)];
+    if (row >= ListRow::FirstFunction && row <= ListRow::LastFunction)
+        return code == row;
+    // A category row holds the function when one of its items does.
+    const int32_t items = CategoryItemCount(row, state_.macros.userMacroCount());
+    for (int32_t item = 1; item <= items; ++item)
+        if (CategoryItemCode(row, item) == code)
+            return true;
+    return false;
+}
+
+bool CMenuDlg::RowHighlighted(int row) const { return state_.lists.listHover == row; }
+
+bool CMenuDlg::RowOpensList(int row) const {
+    return row >= ListRow::FirstCategory && row <= ListRow::LastCategory;
+}
+
+void CMenuDlg::ChooseRow(int row) {
+    const QRect area = RowArea(row);
+    model_.ListMove(area.center().x(), area.center().y());
+    // On a category row the move has opened its sub-list, as the pointer's does.
+    if (RowOpensList(row))
+        return;
+    model_.ListPress();
+    model_.ListRelease();
 }

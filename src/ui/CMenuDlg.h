@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "ui/Accessibility.h"
 #include "ui/SkinImages.h"
 
 class FunctionListModel;
@@ -12,7 +13,7 @@ struct SkinFonts;
 // images and the layout's function names, in a borderless window titled
 // "MainMenuDlg" and cut to the list's rectangle. It forwards the pointer to
 // the model and draws what the state says.
-class CMenuDlg : public QWidget {
+class CMenuDlg : public QWidget, public AccessibleRows {
     Q_OBJECT
 public:
     CMenuDlg(QWidget* owner, FunctionListModel& model, const ProgramState& state,
@@ -22,6 +23,16 @@ public:
     bool HasOutline() const { return !geometry_.Outline().isEmpty(); }
     // The list as the next paint shows it.
     QImage Composed();
+
+    // AccessibleRows: the ten rows, named as the list shows them.
+    QString RowsName() const override;
+    int RowCount() const override;
+    QString RowName(int row) const override;
+    QRect RowArea(int row) const override;
+    bool RowSelected(int row) const override;
+    bool RowHighlighted(int row) const override;
+    bool RowOpensList(int row) const override;
+    void ChooseRow(int row) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "program/ProgramState.h"
+#include "settings/ProfileSettings.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
@@ -53,4 +54,33 @@ void CSubMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
     // in the event loop.
     if (event->button() == Qt::LeftButton)
         model_.SubRelease();
+}
+
+// --- What screen readers see ------------------------------------------------------
+
+QString CSubMenuDlg::RowsName() const {
+    return QString::fromStdString(model_.RowText(state_.lists.listHover));
+}
+
+int CSubMenuDlg::RowCount() const { return state_.lists.subItemCount; }
+
+QString CSubMenuDlg::RowName(int row) const { return QString::fromStdString(model_.SubItemText(row)); }
+
+QRect CSubMenuDlg::RowArea(int row) const {
+    return {0, (row - 1) * geometry_.rowHeight, geometry_.width, geometry_.rowHeight};
+}
+
+bool CSubMenuDlg::RowSelected(int row) const {
+    const int32_t slot = state_.lists.editedSlot;
+    return slot >= 0 && slot < kButtonSlots &&
+           CategoryItemCode(state_.lists.listHover, row) == state_.profile.K[static_cast<std::size_t>(slot)];
+}
+
+bool CSubMenuDlg::RowHighlighted(int row) const { return state_.lists.subHover == row; }
+
+void CSubMenuDlg::ChooseRow(int row) {
+    const QRect area = RowArea(row);
+    model_.SubMove(area.center().x(), area.center().y());
+    model_.SubPress();
+    model_.SubRelease();
 }

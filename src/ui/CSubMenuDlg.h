@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "ui/Accessibility.h"
 #include "ui/SkinImages.h"
 
 class FunctionListModel;
@@ -11,7 +12,7 @@ struct SkinFonts;
 // The sub-list of a category row: its functions or the user macros by name,
 // drawn from the sub-list images in a borderless window owned by the
 // function list and cut to its items. With no items it is never shown.
-class CSubMenuDlg : public QWidget {
+class CSubMenuDlg : public QWidget, public AccessibleRows {
     Q_OBJECT
 public:
     CSubMenuDlg(QWidget* owner, FunctionListModel& model, const ProgramState& state,
@@ -21,6 +22,16 @@ public:
     bool HasOutline() const { return !geometry_.Outline().isEmpty(); }
     // The sub-list as the next paint shows it.
     QImage Composed();
+
+    // AccessibleRows: the items, named as the sub-list shows them.
+    QString RowsName() const override;
+    int RowCount() const override;
+    QString RowName(int row) const override;
+    QRect RowArea(int row) const override;
+    bool RowSelected(int row) const override;
+    bool RowHighlighted(int row) const override;
+    bool RowOpensList(int) const override { return false; }
+    void ChooseRow(int row) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

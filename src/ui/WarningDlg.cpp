@@ -110,3 +110,30 @@ bool RunLeftButtonWarning(QWidget* owner, ProgramState& state, const SkinFonts& 
     // closed, the program ending under it) gives nothing away.
     return dialog.Run() == WarningArea::Proceed;
 }
+
+// --- What screen readers see ------------------------------------------------------
+
+QString WarningDlg::RowsName() const {
+    return QString::fromStdString(state_.skin.warningLayout[2].caption);
+}
+
+QString WarningDlg::RowName(int row) const {
+    return QString::fromStdString(EntryAt(state_.skin.warningLayout, row - 1).caption);
+}
+
+QRect WarningDlg::RowArea(int row) const {
+    const LayoutEntry& e = EntryAt(state_.skin.warningLayout, row - 1);
+    return {e.x, e.y, e.width, e.height};
+}
+
+bool WarningDlg::RowHighlighted(int row) const { return state_.lists.warningHover == row; }
+
+void WarningDlg::ChooseRow(int row) {
+    const QRect area = RowArea(row);
+    if (area.isEmpty())
+        return;
+    if (model_.Move(area.center().x(), area.center().y()))
+        update();
+    if (const int32_t result = model_.Release())
+        done(result);
+}

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QImage>
 
+#include "ui/Accessibility.h"
 #include "ui/SkinImages.h"
 #include "ui/model/FunctionListModel.h"
 
@@ -13,7 +14,7 @@ struct SkinFonts;
 // place, with a proceed and a cancel area. A release on one of them, Enter
 // (proceed) or Escape and close requests (cancel) end it. It forwards the
 // pointer and keys to the model and draws what the state says.
-class WarningDlg : public QDialog {
+class WarningDlg : public QDialog, public AccessibleRows {
     Q_OBJECT
 public:
     WarningDlg(QWidget* owner, ProgramState& state, const SkinFonts& fonts);
@@ -23,6 +24,18 @@ public:
 
     // The dialog as the next paint shows it.
     QImage Composed();
+
+    // AccessibleRows: the proceed and cancel areas; the dialog is named by
+    // its message.
+    QString RowsName() const override;
+    int RowCount() const override { return 2; }
+    QString RowName(int row) const override;
+    QRect RowArea(int row) const override;
+    bool RowSelected(int) const override { return false; }
+    bool RowHighlighted(int row) const override;
+    bool RowOpensList(int) const override { return false; }
+    // A release on the area, as the pointer gives it.
+    void ChooseRow(int row) override;
 
 public:
     void reject() override; // a close request answers cancel

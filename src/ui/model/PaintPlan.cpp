@@ -193,13 +193,6 @@ public:
              s_.language != 0 ? "The desktop's own setting applies" : "使用桌面自己的设置", false);
     }
 
-    bool CaptionGivesWayToNote(int j) const {
-        return (s_.page.desktopKeepsPointerSpeed && (j == AdvancedEntry::PointerSlowCaption ||
-                                                     j == AdvancedEntry::PointerFastCaption)) ||
-               (s_.page.desktopKeepsWheelLines &&
-                (j == AdvancedEntry::WheelFewCaption || j == AdvancedEntry::WheelManyCaption));
-    }
-
 private:
     PaintOp& Add(PaintOp::Kind kind, const LayoutEntry& e) {
         PaintOp& op = ops_.emplace_back();
@@ -223,48 +216,64 @@ private:
                                         : EntryAt(s_.skin.colorLayout, i);
     }
 
-    // A user macro's name for codes 41..52; the layout's function name for
-    // every other code it names (53 and 54 have one), nothing beyond.
-    std::string SlotName(int32_t code) const {
-        if (code >= ButtonFunction::FirstUserMacro && code <= ButtonFunction::LastUserMacro) {
-            // A slot past the library's end holds no macro of it (a deleted
-            // one's leftovers): the button shows as having no function.
-            const int slot = code - ButtonFunction::FirstUserMacro;
-            return slot < s_.macros.userMacroCount() ? MacroNameUtf8(s_.macros.userMacros()[slot])
-                                                     : FunctionNameAt(s_.skin.functionNames, 0);
-        }
-        return FunctionNameAt(s_.skin.functionNames, code);
-    }
+    std::string SlotName(int32_t code) const { return SlotFunctionText(s_, code); }
 
     int CurrentDpi() const {
         const int32_t level = std::clamp<int32_t>(s_.profile.DPI_LEVEL, 0, kDpiStages - 1);
         return DpiForDeviceCode(s_.device.stageDeviceCode[level]);
     }
 
-    std::string AdvancedText(int j) const {
-        const bool english = s_.language != 0;
-        switch (j) {
-        case AdvancedEntry::Record:
-            return s_.macros.isRecording ? (english ? "Stop" : "停止")
-                                         : (english ? "Record" : "录制");
-        case AdvancedEntry::FireTimeText: return std::to_string(s_.profile.FIRE_TIME) + "ms";
-        case AdvancedEntry::DownLines: return "[↓]" + std::to_string(s_.macros.downLineCount);
-        case AdvancedEntry::UpLines: return "[↑]" + std::to_string(s_.macros.upLineCount);
-        // A library with changes not yet saved says so, as an editor does.
-        case AdvancedEntry::LibraryTitle:
-            return s_.skin.advancedLayout[j].caption + (s_.macros.HasUnsavedChanges() ? " *" : "");
-        case AdvancedEntry::LibraryHint:
-            return s_.macros.HasUnsavedChanges() ? UnsavedMacrosMark(s_.language)
-                                                 : s_.skin.advancedLayout[j].caption;
-        default: return CaptionGivesWayToNote(j) ? std::string() : s_.skin.advancedLayout[j].caption;
-        }
-    }
+    std::string AdvancedText(int j) const { return AdvancedEntryText(s_, j); }
 
     const ProgramState& s_;
     std::vector<PaintOp>& ops_;
 };
 
 } // namespace
+
+namespace {
+
+// The speed captions give way to the note that the desktop keeps the setting.
+bool CaptionGivesWayToNote(const ProgramState& s, int j) {
+    return (s.page.desktopKeepsPointerSpeed && (j == AdvancedEntry::PointerSlowCaption ||
+                                                j == AdvancedEntry::PointerFastCaption)) ||
+           (s.page.desktopKeepsWheelLines &&
+            (j == AdvancedEntry::WheelFewCaption || j == AdvancedEntry::WheelManyCaption));
+}
+
+} // namespace
+
+std::string SlotFunctionText(const ProgramState& s, int32_t code) {
+    if (code >= ButtonFunction::FirstUserMacro && code <= ButtonFunction::LastUserMacro) {
+        // A slot past the library's end holds no macro of it (a deleted
+        // one's leftovers): the button shows as having no function.
+        const int slot = code - ButtonFunction::FirstUserMacro;
+        return slot < s.macros.userMacroCount() ? MacroNameUtf8(s.macros.userMacros()[slot])
+                                                : FunctionNameAt(s.skin.functionNames, 0);
+    }
+    return FunctionNameAt(s.skin.functionNames, code);
+}
+
+std::string AdvancedEntryText(const ProgramState& s, int j) {
+    const bool english = s.language != 0;
+    switch (j) {
+    case AdvancedEntry::Record:
+        return s.macros.isRecording ? (english ? "Stop" : "停止") : (english ? "Record" : "录制");
+    case AdvancedEntry::FireTimeText: return std::to_string(s.profile.FIRE_TIME) + "ms";
+    case AdvancedEntry::DownLines: return "[↓]" + std::to_string(s.macros.downLineCount);
+    case AdvancedEntry::UpLines: return "[↑]" + std::to_string(s.macros.upLineCount);
+    // A library with changes not yet saved says so, as an editor does.
+    case AdvancedEntry::LibraryTitle:
+        return s.skin.advancedLayout[j].caption + (s.macros.HasUnsavedChanges() ? " *" : "");
+    case AdvancedEntry::LibraryHint:
+        return s.macros.HasUnsavedChanges() ? UnsavedMacrosMark(s.language)
+                                            : s.skin.advancedLayout[j].caption;
+    default:
+        return CaptionGivesWayToNote(s, j) || j < 0 || j >= kAdvancedLayoutSize
+                   ? std::string()
+                   : s.skin.advancedLayout[static_cast<std::size_t>(j)].caption;
+    }
+}
 
 int DpiForDeviceCode(uint8_t code) {
     for (std::size_t i = 1; i < DpiCodeTable.size(); ++i)

@@ -63,3 +63,10 @@ void PlanMainWindow(const ProgramState& state, PaintPlan& plan); // reuses the p
 // The DPI shown for a device DPI code: 4800 for 0x0F down to 400 for 0x02,
 // 200 for any other code.
 int DpiForDeviceCode(uint8_t code);
+
+// The text a button slot holding function `code` shows: a user macro's name
+// for codes 41..52, else the layout's function name.
+std::string SlotFunctionText(const ProgramState& state, int32_t code);
+// The text advanced-page entry j shows (Record or Stop, the fire time, the
+// line counts, the unsaved mark, else its caption).
+std::string AdvancedEntryText(const ProgramState& state, int j);

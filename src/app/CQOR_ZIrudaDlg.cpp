@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QPainter>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenu>
@@ -34,6 +36,7 @@
 #include "ui/CQorMenu.h"
 #include "ui/ControlColors.h"
 #include "ui/Fonts.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LanguageMenus.h"
 #include "ui/MacroControls.h"
 #include "ui/PopupWindow.h"
@@ -105,6 +108,11 @@ void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices& hid, PointerSettings
     state.page.desktopKeepsWheelLines = pointer.DesktopKeepsWheelLines();
     model_ = std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
     lists_ = std::make_unique<FunctionLists>(*this, state, fonts);
+    KeyboardFocus::Hooks keys;
+    keys.click = [this](QPoint p) { ClickAt(p); };
+    keys.control = [this](int32_t index) { return MacroControl(index); };
+    keys.eventMenu = [this] { OpenEventMenuAtSelection(); };
+    keyboard_focus_ = std::make_unique<KeyboardFocus>(*this, state, *lists_, std::move(keys));
     MacroPageHooks hooks;
     hooks.repaint = [this] { Repaint(RepaintArea::Whole); };
     hooks.showMessage = [this](const std::string& text) { ShowMessage(text); };
@@ -198,6 +206,10 @@ void CQOR_ZIrudaDlg::paintEvent(QPaintEvent*) {
     // copy to the part that needs painting.
     outline_.Follow(*this);
     PaintShapedWindow(*this, painter_.Compose(*state_, *fonts_));
+    if (keyboard_focus_) {
+        QPainter mark(this);
+        keyboard_focus_->PaintMark(mark);
+    }
     idleRelease_.start();
 }
 
@@ -273,6 +285,22 @@ void CQOR_ZIrudaDlg::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     model_->OnPointerRelease(p.x(), p.y());
     AfterPageChange(before);
+}
+
+void CQOR_ZIrudaDlg::ClickAt(const QPoint& p) {
+    const Page before = state_->page.CurrentPage();
+    model_->OnPointerMove(p.x(), p.y());
+    model_->OnPointerPress(p.x(), p.y());
+    // No button is held: the list the press opened takes no drag.
+    lists_->EndHeldPress();
+    model_->OnPointerRelease(p.x(), p.y());
+    AfterPageChange(before);
+    // The highlight goes back to what the pointer itself is over.
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    if (isVisible() && rect().contains(pointer))
+        model_->OnPointerMove(pointer.x(), pointer.y());
+    else
+        model_->OnPointerLeave();
 }
 
 void CQOR_ZIrudaDlg::leaveEvent(QEvent*) {
@@ -585,20 +613,31 @@ uint32_t RuleKeyOf(const QKeyEvent& event) {
 bool CQOR_ZIrudaDlg::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (!macroPage_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-                        type != QEvent::MouseButtonRelease))
+                        type != QEvent::MouseButtonRelease && type != QEvent::FocusIn))
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
+    if (type == QEvent::FocusIn) {
+        // A click into one of the macro page's controls brings the focus there.
+        if (keyboard_focus_ && widget != this)
+            keyboard_focus_->ControlFocused(widget);
+        return false;
+    }
     if (type == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton && state_->page.CurrentPage() == Page::Advanced)
             OpenEventMenu(mouse->globalPosition().toPoint());
         return false;
     }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Keys move the focus and act, except while a recording holds the
+    // keyboard: then every key is the recording's.
+    if (type == QEvent::KeyPress && keyboard_focus_ && !macroPage_->IsRecording() &&
+        keyboard_focus_->KeyPress(widget, *key))
+        return true;
     // Recorded keys come from the keyboard capture; the window's own key
     // events only pass the rules that hold at all times.
-    const auto* key = static_cast<QKeyEvent*>(event);
     return DroppedByKeyRules(type == QEvent::KeyPress ? KeyMessage::KeyDown : KeyMessage::KeyUp,
                              RuleKeyOf(*key));
 }
@@ -623,6 +662,17 @@ void CQOR_ZIrudaDlg::OpenEventMenu(const QPoint& globalPos) {
         AttachPopup(*menu, *this);
         menu->exec(globalPos);
     }
+}
+
+void CQOR_ZIrudaDlg::OpenEventMenuAtSelection() {
+    CEditableListBox* list = EventList();
+    if (!list)
+        return;
+    // As a right click in the middle of the selected line (or of the list's
+    // top line when none is selected) opens it.
+    const QListWidgetItem* line = list->currentItem();
+    const QRect area = line ? list->visualItemRect(line) : QRect(0, 0, list->viewport()->width(), list->LineHeight());
+    OpenEventMenu(list->viewport()->mapToGlobal(area.center()));
 }
 
 void CQOR_ZIrudaDlg::RunEventMenuCommand(int32_t commandId) {

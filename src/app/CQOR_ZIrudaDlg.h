@@ -17,6 +17,7 @@
 
 class CEditableListBox;
 class CQorMenu;
+class KeyboardFocus;
 class HidServices;
 class KeyboardCapture;
 class LedPreviewThread;
@@ -110,6 +111,8 @@ public:
     void ReleaseIdleMemory();
     // The function list and its sub-list, once the window is bound.
     FunctionLists* Lists() const { return lists_.get(); }
+    // The keyboard's focus, once the window is bound.
+    KeyboardFocus* Keyboard() const { return keyboard_focus_.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -166,6 +169,9 @@ private:
     void RunEventMenuCommand(int32_t commandId);
 
     void AfterPageChange(Page before);
+    // A left click at a point of the window, as the keyboard makes one.
+    void ClickAt(const QPoint& p);
+    void OpenEventMenuAtSelection();
 
     ProgramState* state_ = nullptr;
     HidServices* hid_ = nullptr;
@@ -176,6 +182,7 @@ private:
     std::function<void()> exitDriver_;
     std::unique_ptr<PointerModel> model_;
     std::unique_ptr<FunctionLists> lists_;
+    std::unique_ptr<KeyboardFocus> keyboard_focus_;
     LedPreviewThread* LedPreview();
     std::unique_ptr<LedPreviewThread> preview_;
     MainWindowPainter painter_;

@@ -1,8 +1,10 @@
 #include "ui/CMenuDlg.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "program/ProgramState.h"
+#include "ui/FocusMark.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
@@ -27,8 +29,23 @@ QImage CMenuDlg::Composed() {
                   state_.lists.listPressed, {}};
     for (int32_t row = ListRow::FirstFunction; row <= ListRow::LastCategory; ++row)
         look.texts.push_back(QString::fromStdString(model_.RowText(row)));
-    return ComposeList(images_, state_.skinsDir, kFunctionListImages, look,
-                       fonts_.ForLanguage(state_.language));
+    QImage list = ComposeList(images_, state_.skinsDir, kFunctionListImages, look,
+                              fonts_.ForLanguage(state_.language));
+    if (focusRow_ >= 1 && focusRow_ != kNoEntry) {
+        // Inside the row: the list's window is cut to its rows.
+        QPainter painter(&list);
+        DrawFocusMark(painter, QRect(0, (focusRow_ - 1) * geometry_.rowHeight, geometry_.width,
+                                     geometry_.rowHeight)
+                                   .adjusted(3, 3, -3, -3));
+    }
+    return list;
+}
+
+void CMenuDlg::SetFocusMark(int32_t row) {
+    if (row == focusRow_)
+        return;
+    focusRow_ = row;
+    update();
 }
 
 void CMenuDlg::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "program/PageState.h"
 #include "ui/SkinImages.h"
 
 class FunctionListModel;
@@ -22,6 +23,8 @@ public:
     bool HasOutline() const { return !geometry_.Outline().isEmpty(); }
     // The list as the next paint shows it.
     QImage Composed();
+    // The keyboard's row (1-based; kNoEntry for none) gets the focus mark.
+    void SetFocusMark(int32_t row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,4 +38,5 @@ private:
     const SkinFonts& fonts_;
     SkinImageCache images_;
     ListGeometry geometry_;
+    int32_t focusRow_ = kNoEntry;
 };

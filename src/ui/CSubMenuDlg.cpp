@@ -1,8 +1,10 @@
 #include "ui/CSubMenuDlg.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "program/ProgramState.h"
+#include "ui/FocusMark.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
@@ -30,8 +32,23 @@ QImage CSubMenuDlg::Composed() {
                   state_.lists.subPressed, {}};
     for (int32_t item = 1; item <= state_.lists.subItemCount; ++item)
         look.texts.push_back(QString::fromStdString(model_.SubItemText(item)));
-    return ComposeList(images_, state_.skinsDir, kSubListImages, look,
-                       fonts_.ForLanguage(state_.language));
+    QImage list = ComposeList(images_, state_.skinsDir, kSubListImages, look,
+                              fonts_.ForLanguage(state_.language));
+    if (focusRow_ >= 1 && focusRow_ != kNoEntry) {
+        // Inside the row: the list's window is cut to its rows.
+        QPainter painter(&list);
+        DrawFocusMark(painter, QRect(0, (focusRow_ - 1) * geometry_.rowHeight, geometry_.width,
+                                     geometry_.rowHeight)
+                                   .adjusted(3, 3, -3, -3));
+    }
+    return list;
+}
+
+void CSubMenuDlg::SetFocusMark(int32_t row) {
+    if (row == focusRow_)
+        return;
+    focusRow_ = row;
+    update();
 }
 
 void CSubMenuDlg::paintEvent(QPaintEvent*) {

@@ -6,6 +6,10 @@
 #   walk     profile tab 2, slot 2 gets Volume up through the list and its
 #            sub-list, stage 1 gets another DPI level, Apply: the mouse gets
 #            profile 2 with both changes, and a press of the button sends the key
+#   macros   the macro page: Tab into the name field and out of it, New, a
+#            recording that takes Tab as a recorded key, Set, a pointer speed
+#            step, Apply (one click: Stop, which the recording's keys cannot
+#            reach)
 #   warning  slot 0 holds the only left button: the warning takes the keys,
 #            Tab and Enter cancel, Enter proceeds, Escape closes the list
 #   tour_en  Tab through the main and colour pages: the focus mark goes
@@ -63,8 +67,7 @@ walk)
   # The focus starts on the active profile's tab (profile 1).
   keys Tab 1
   keys Right 1                 # profile 2
-  keys space 1
-  [ "$(ui_ini "$work/config.ini" Init CurConfig)" = 2 ] || fail "profile 2 was not selected"
+  keys space 1                 # selected; written with the next Apply
   # From the profile tabs to slot 2: Import, Export, language, web site,
   # minimise, close, page tabs, Reset, Save, Discard, Apply, slots 0 and 1.
   keys Tab 14
@@ -102,6 +105,50 @@ walk)
   ui_wait_testbed_reports $((before + 14))
   [ "$(tail -n 1 "$work/reports")" = "07 17 00 E9 00 00 00 00" ] || fail "no Volume up report"
   echo "keyboard only: profile 2, slot 2 on Volume up, stage 1 two levels up, applied; the key plays"
+  ;;
+macros)
+  library="$work/Macro_EN.dat"
+  count=$(ui_ini "$library" Macros macroNum)
+  keys Tab 8                   # the profile tabs ... the page tabs
+  keys Right 1
+  keys space 1                 # the macro page; its tab keeps the focus
+  sleep 0.5
+  keys Tab 4                   # language, web site, minimise, close ... the macro list
+  import -window "$wid" "$shots/keyboard-focus-macro-list-en.png"
+  keys Tab 5                   # New, Delete, Import, Export, the name field
+  xdotool key ctrl+a
+  xdotool type --delay 60 "Keys"
+  keys shift+Tab 4             # back to New: the field lets the focus go
+  keys space 1                 # New puts the focus on the macro list
+  keys Tab 7                   # New ... the event list, Record
+  keys space 1                 # Record puts the focus on the event list
+  sleep 0.5
+  # The keyboard is the recording's now: Tab is recorded, not used.
+  xdotool key Tab; sleep 0.3
+  xdotool key a; sleep 0.3
+  layout="$work/skins/INI_EN/skin_advance_en.ini" ui_click_entry 4 # Stop
+  sleep 0.5
+  keys Tab 4                   # Record, Repeat, the repeat field, Set
+  keys space 1
+  sleep 0.5
+  [ "$(ui_ini "$library" Macros macroNum)" = $((count + 1)) ] || fail "the new macro is not in the library"
+  mapfile -t rec < <(macro_record "$library" "$count")
+  [ "${rec[0]%% *}" = Keys ] || fail "the new macro is named ${rec[0]%% *}"
+  events=$(printf '%s\n' "${rec[@]:1}" | awk '{print $1, $2}' | paste -sd, -)
+  [ "$events" = "9 1,9 2,65 1,65 2" ] || fail "recorded: $events, not Tab and A"
+  # The pointer speed group lands on the profile's speed (DPI_SPEED 4).
+  speed=$(ui_ini "$work/config.ini" Config1 DPI_SPEED)
+  keys Tab 2
+  keys Right 1
+  keys space 1
+  keys shift+Tab 13            # back to Apply
+  before=$(ui_testbed_report_count)
+  keys Return 1
+  ui_wait_testbed_reports $((before + 13))
+  [ "$(ui_ini "$work/config.ini" Config1 DPI_SPEED)" = $(((speed + 1) % 10)) ] || fail "DPI_SPEED did not step"
+  ui_same_reports "$(ui_expected_reports Config1)" "$(tail -n 13 "$work/reports")" ||
+    fail "the reports do not carry profile 1"
+  echo "macro page from the keyboard: a named macro, Tab recorded, Set; a speed step applied"
   ;;
 warning)
   # Slot 0 alone holds the left button in profile 1.

@@ -9,7 +9,7 @@
 #   macros   the macro page: Tab into the name field and out of it, New, a
 #            recording that takes Tab as a recorded key, Set, a pointer speed
 #            step, Apply (one click: Stop, which the recording's keys cannot
-#            reach)
+#            reach); the menu key opens the event list's menu, Escape closes it
 #   warning  slot 0 holds the only left button: the warning takes the keys,
 #            Tab and Enter cancel, Enter proceeds, Escape closes the list
 #   tour_en  Tab through the main and colour pages: the focus mark goes
@@ -82,6 +82,8 @@ walk)
   ui_window_at SubMenuDlg
   keys Right 1                 # into the sub-list, on its first item
   keys Down 3                  # Volume up
+  ui_origin
+  import -window root -crop "760x560+$wx+$wy" +repage "$shots/keyboard-focus-lists-en.png"
   keys Return 1
   ui_gone MainMenuDlg && ui_gone SubMenuDlg || fail "the lists stayed open after a choice"
   # From slot 2 to stage 1's level cells: slots 3 to 5, its selector, its switch.
@@ -128,6 +130,19 @@ macros)
   xdotool key a; sleep 0.3
   layout="$work/skins/INI_EN/skin_advance_en.ini" ui_click_entry 4 # Stop
   sleep 0.5
+  # The event list holds the focus: the menu key opens its menu at the
+  # selected line, and Escape closes it without a change. Compared beside
+  # the list, where the menu opens (the Stop click left a hover below).
+  ui_origin
+  read -r ex ey ew eh < <(layout="$work/skins/INI_EN/skin_advance_en.ini" ui_entry 2 MACRODISPLAY)
+  beside() { import -window root -crop "$((ew + 240))x$eh+$((wx + ex))+$((wy + ey))" +repage "$work/$1.png"; }
+  beside menu-before
+  xdotool key Menu; sleep 0.6
+  beside menu-open
+  [ -n "$(changed menu-before menu-open)" ] || fail "the menu key opened no menu on the event list"
+  xdotool key Escape; sleep 0.6
+  beside menu-closed
+  [ -z "$(changed menu-before menu-closed)" ] || fail "Escape left the menu open"
   keys Tab 4                   # Record, Repeat, the repeat field, Set
   keys space 1
   sleep 0.5
@@ -156,6 +171,8 @@ warning)
   keys space 1
   ui_window_at WarningDlg
   keys Tab 1                   # onto cancel
+  ui_origin
+  import -window root -crop "760x560+$wx+$wy" +repage "$shots/keyboard-focus-warning-en.png"
   keys Return 1
   ui_gone WarningDlg || fail "Enter on cancel did not end the warning"
   ui_gone MainMenuDlg || fail "cancel opened the list"

@@ -310,6 +310,9 @@ void CQOR_ZIrudaDlg::leaveEvent(QEvent*) {
 }
 
 void CQOR_ZIrudaDlg::AfterPageChange(Page before) {
+    // The focus mark leaves a page the pointer left.
+    if (keyboard_focus_)
+        keyboard_focus_->Model().Follow();
     // A preview that is no longer shown ends now rather than after its phase.
     if (before == Page::Color && state_->page.CurrentPage() != Page::Color)
         if (LedPreviewThread* preview = LedPreview())
@@ -671,7 +674,8 @@ void CQOR_ZIrudaDlg::OpenEventMenuAtSelection() {
     // As a right click in the middle of the selected line (or of the list's
     // top line when none is selected) opens it.
     const QListWidgetItem* line = list->currentItem();
-    const QRect area = line ? list->visualItemRect(line) : QRect(0, 0, list->viewport()->width(), list->LineHeight());
+    const QRect area = line ? list->visualItemRect(line)
+                            : QRect(0, 0, list->viewport()->width(), list->LineHeight());
     OpenEventMenu(list->viewport()->mapToGlobal(area.center()));
 }
 

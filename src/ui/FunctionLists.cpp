@@ -103,7 +103,8 @@ void FunctionLists::HoverItem(int32_t item) {
     if (item == kNoEntry)
         model_.SubMove(-1, -1);
     else
-        model_.SubMove(lists.subWidth / 2, (item - 1) * lists.subRowHeight + lists.subRowHeight / 2);
+        model_.SubMove(lists.subWidth / 2,
+                       (item - 1) * lists.subRowHeight + lists.subRowHeight / 2);
 }
 
 void FunctionLists::ChooseRow() { model_.ListRelease(); }

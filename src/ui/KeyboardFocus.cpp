@@ -15,26 +15,38 @@ std::optional<NavKey> NavKeyOf(const QKeyEvent& event) {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return std::nullopt;
     switch (event.key()) {
-    case Qt::Key_Tab: return event.modifiers() & Qt::ShiftModifier ? NavKey::BackTab : NavKey::Tab;
-    case Qt::Key_Backtab: return NavKey::BackTab;
-    case Qt::Key_Left: return NavKey::Left;
-    case Qt::Key_Right: return NavKey::Right;
-    case Qt::Key_Up: return NavKey::Up;
-    case Qt::Key_Down: return NavKey::Down;
+    case Qt::Key_Tab:
+        return event.modifiers() & Qt::ShiftModifier ? NavKey::BackTab : NavKey::Tab;
+    case Qt::Key_Backtab:
+        return NavKey::BackTab;
+    case Qt::Key_Left:
+        return NavKey::Left;
+    case Qt::Key_Right:
+        return NavKey::Right;
+    case Qt::Key_Up:
+        return NavKey::Up;
+    case Qt::Key_Down:
+        return NavKey::Down;
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter: return NavKey::Activate;
-    case Qt::Key_Escape: return NavKey::Escape;
-    default: return std::nullopt;
+    case Qt::Key_Enter:
+        return NavKey::Activate;
+    case Qt::Key_Escape:
+        return NavKey::Escape;
+    default:
+        return std::nullopt;
     }
 }
 
 QRect AreaOf(const SkinState& skin, FocusItem item) {
     const auto rect = [](const LayoutEntry& e) { return QRect(e.x, e.y, e.width, e.height); };
     switch (item.area) {
-    case FocusArea::Main: return rect(EntryAt(skin.mainLayout, item.index));
-    case FocusArea::Advanced: return rect(EntryAt(skin.advancedLayout, item.index));
-    case FocusArea::Color: return rect(EntryAt(skin.colorLayout, item.index));
+    case FocusArea::Main:
+        return rect(EntryAt(skin.mainLayout, item.index));
+    case FocusArea::Advanced:
+        return rect(EntryAt(skin.advancedLayout, item.index));
+    case FocusArea::Color:
+        return rect(EntryAt(skin.colorLayout, item.index));
     case FocusArea::Control: {
         const ControlRect* rects[] = {&skin.repeatFieldRect, &skin.nameFieldRect,
                                       &skin.macroListRect, &skin.eventListRect};
@@ -43,7 +55,8 @@ QRect AreaOf(const SkinState& skin, FocusItem item) {
         const ControlRect& r = *rects[item.index];
         return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -71,7 +84,8 @@ bool KeyboardFocus::KeyPress(QWidget* target, const QKeyEvent& event) {
         const std::optional<int32_t> control = ControlOf(target);
         if (!control)
             return false;
-        if (event.key() == Qt::Key_Menu && *control == FocusControl::EventList && hooks_.eventMenu) {
+        if (event.key() == Qt::Key_Menu && *control == FocusControl::EventList &&
+            hooks_.eventMenu) {
             hooks_.eventMenu();
             return true;
         }
@@ -111,13 +125,27 @@ void KeyboardFocus::FocusWindowControl(std::optional<int32_t> control) {
         window_.setFocus(Qt::TabFocusReason);
 }
 
-bool KeyboardFocus::ListShown() { return lists_.ListShown(); }
-bool KeyboardFocus::SubListShown() { return lists_.SubListShown(); }
-void KeyboardFocus::HoverListRow(int32_t row) { lists_.HoverRow(row); }
-void KeyboardFocus::HoverSubItem(int32_t item) { lists_.HoverItem(item); }
-void KeyboardFocus::ChooseListRow() { lists_.ChooseRow(); }
-void KeyboardFocus::ChooseSubItem() { lists_.ChooseItem(); }
-void KeyboardFocus::CloseLists() { lists_.Close(); }
+bool KeyboardFocus::ListShown() {
+    return lists_.ListShown();
+}
+bool KeyboardFocus::SubListShown() {
+    return lists_.SubListShown();
+}
+void KeyboardFocus::HoverListRow(int32_t row) {
+    lists_.HoverRow(row);
+}
+void KeyboardFocus::HoverSubItem(int32_t item) {
+    lists_.HoverItem(item);
+}
+void KeyboardFocus::ChooseListRow() {
+    lists_.ChooseRow();
+}
+void KeyboardFocus::ChooseSubItem() {
+    lists_.ChooseItem();
+}
+void KeyboardFocus::CloseLists() {
+    lists_.Close();
+}
 
 void KeyboardFocus::ShowFocus() {
     const std::optional<FocusItem> focused = model_.Focused();

@@ -53,11 +53,12 @@ WarningDlg::WarningDlg(QWidget* owner, ProgramState& state, const SkinFonts& fon
 
 QImage WarningDlg::Composed() {
     const FunctionListState& lists = state_.lists;
-    QImage face = ComposeWarning(images_, state_.skinsDir, QSize(lists.warningWidth, lists.warningHeight),
-                                 lists.warningHover, state_.skin.warningLayout,
-                                 fonts_.ForLanguage(state_.language));
+    QImage face = ComposeWarning(images_, state_.skinsDir,
+                                 QSize(lists.warningWidth, lists.warningHeight), lists.warningHover,
+                                 state_.skin.warningLayout, fonts_.ForLanguage(state_.language));
     // Inside the area: the dialog is cut close around its areas.
-    const LayoutEntry& area = state_.skin.warningLayout[static_cast<std::size_t>(model_.KeyFocus() - 1)];
+    const LayoutEntry& area =
+        state_.skin.warningLayout[static_cast<std::size_t>(model_.KeyFocus() - 1)];
     QPainter painter(&face);
     DrawFocusMark(painter, QRect(area.x, area.y, area.width, area.height).adjusted(3, 3, -3, -3));
     return face;

@@ -26,9 +26,12 @@ void AddSingle(std::vector<FocusStop>& stops, FocusArea area, int32_t index) {
 
 bool HasArea(const SkinState& skin, const FocusItem& item) {
     switch (item.area) {
-    case FocusArea::Main: return !EntryAt(skin.mainLayout, item.index).IsEmpty();
-    case FocusArea::Advanced: return !EntryAt(skin.advancedLayout, item.index).IsEmpty();
-    case FocusArea::Color: return !EntryAt(skin.colorLayout, item.index).IsEmpty();
+    case FocusArea::Main:
+        return !EntryAt(skin.mainLayout, item.index).IsEmpty();
+    case FocusArea::Advanced:
+        return !EntryAt(skin.advancedLayout, item.index).IsEmpty();
+    case FocusArea::Color:
+        return !EntryAt(skin.colorLayout, item.index).IsEmpty();
     case FocusArea::Control: {
         const ControlRect* rects[] = {&skin.repeatFieldRect, &skin.nameFieldRect,
                                       &skin.macroListRect, &skin.eventListRect};
@@ -38,7 +41,8 @@ bool HasArea(const SkinState& skin, const FocusItem& item) {
         return r.right > r.left && r.bottom > r.top;
     }
     case FocusArea::ListRow:
-    case FocusArea::SubItem: return true;
+    case FocusArea::SubItem:
+        return true;
     }
     return false;
 }
@@ -127,13 +131,16 @@ bool IsSelected(const ProgramState& state, const FocusItem& item) {
         }
         return false;
     case FocusArea::Advanced:
-        if (i >= AdvancedEntry::FirstPointerSpeed && i < AdvancedEntry::FirstPointerSpeed + kSpeedSteps)
+        if (i >= AdvancedEntry::FirstPointerSpeed &&
+            i < AdvancedEntry::FirstPointerSpeed + kSpeedSteps)
             return i - AdvancedEntry::FirstPointerSpeed == p.DPI_SPEED;
         if (i >= AdvancedEntry::FirstWheelSpeed && i < AdvancedEntry::FirstWheelSpeed + kSpeedSteps)
             return i - AdvancedEntry::FirstWheelSpeed == p.WHEEL_SPEED;
         return false;
-    case FocusArea::Color: return i == p.LED_STATUS;
-    default: return false;
+    case FocusArea::Color:
+        return i == p.LED_STATUS;
+    default:
+        return false;
     }
 }
 
@@ -152,9 +159,15 @@ std::vector<FocusStop> PageFocusStops(const SkinState& skin, Page page) {
     std::vector<FocusStop> all;
     AddHeader(all, page);
     switch (page) {
-    case Page::Main: AddMainPage(all); break;
-    case Page::Advanced: AddAdvancedPage(all); break;
-    case Page::Color: AddRange(all, FocusArea::Color, 0, ColorEntry::LastLedMode + 1); break;
+    case Page::Main:
+        AddMainPage(all);
+        break;
+    case Page::Advanced:
+        AddAdvancedPage(all);
+        break;
+    case Page::Color:
+        AddRange(all, FocusArea::Color, 0, ColorEntry::LastLedMode + 1);
+        break;
     }
     std::vector<FocusStop> stops;
     for (FocusStop& stop : all) {
@@ -191,7 +204,9 @@ void FocusModel::Set(std::optional<FocusItem> item) {
         listener_(focused_);
 }
 
-void FocusModel::FocusOn(FocusItem item) { Set(item); }
+void FocusModel::FocusOn(FocusItem item) {
+    Set(item);
+}
 
 FocusItem FocusModel::Landing(const FocusStop& stop) const {
     for (const FocusItem& item : stop)
@@ -201,8 +216,8 @@ FocusItem FocusModel::Landing(const FocusStop& stop) const {
 }
 
 void FocusModel::Follow() {
-    const bool inList = focused_ && (focused_->area == FocusArea::ListRow ||
-                                     focused_->area == FocusArea::SubItem);
+    const bool inList =
+        focused_ && (focused_->area == FocusArea::ListRow || focused_->area == FocusArea::SubItem);
     if (inList) {
         if (!actions_.ListShown())
             BackToSlot();
@@ -210,11 +225,6 @@ void FocusModel::Follow() {
             Set(FocusItem{FocusArea::ListRow, IsCategoryRow(state_.lists.listHover)
                                                   ? state_.lists.listHover
                                                   : ListRow::FirstCategory});
-        return;
-    }
-    // A list the pointer opened takes the keys too.
-    if (actions_.ListShown()) {
-        EnterList();
         return;
     }
     if (!focused_)
@@ -227,12 +237,16 @@ void FocusModel::Follow() {
 
 bool FocusModel::Key(NavKey key) {
     const auto inList = [this] {
-        return focused_ && (focused_->area == FocusArea::ListRow || focused_->area == FocusArea::SubItem);
+        return focused_ &&
+               (focused_->area == FocusArea::ListRow || focused_->area == FocusArea::SubItem);
     };
-    const bool wasInList = inList();
     Follow();
-    if (!wasInList && inList())
-        return true; // the first key only brings the focus into a list the pointer opened
+    if (!inList() && actions_.ListShown()) {
+        // A list the pointer opened takes the keys too: the first key only
+        // brings the focus there.
+        EnterList();
+        return true;
+    }
     if (focused_ && focused_->area == FocusArea::SubItem)
         return SubKey(key);
     if (focused_ && focused_->area == FocusArea::ListRow)
@@ -261,7 +275,8 @@ void FocusModel::MoveInGroup(int step) {
         if (at == stop.end())
             continue;
         const auto n = static_cast<int32_t>(stop.size());
-        Set(stop[static_cast<std::size_t>(Wrap(static_cast<int32_t>(at - stop.begin()) + step, 0, n - 1))]);
+        Set(stop[static_cast<std::size_t>(
+            Wrap(static_cast<int32_t>(at - stop.begin()) + step, 0, n - 1))]);
         return;
     }
 }
@@ -282,7 +297,8 @@ bool FocusModel::PageKey(NavKey key) {
     case NavKey::Down: {
         const bool back = key == NavKey::Left || key == NavKey::Up;
         if (slider) // the slider steps as its two step entries do
-            actions_.Click({FocusArea::Advanced, back ? AdvancedEntry::StepDown : AdvancedEntry::StepUp});
+            actions_.Click(
+                {FocusArea::Advanced, back ? AdvancedEntry::StepDown : AdvancedEntry::StepUp});
         else
             MoveInGroup(back ? -1 : 1);
         return true;
@@ -290,7 +306,8 @@ bool FocusModel::PageKey(NavKey key) {
     case NavKey::Activate: {
         if (slider)
             return true; // its value moves with the arrows
-        const bool slot = item.area == FocusArea::Main && item.index >= MainEntry::FirstButtonSlot &&
+        const bool slot = item.area == FocusArea::Main &&
+                          item.index >= MainEntry::FirstButtonSlot &&
                           item.index <= MainEntry::LastButtonSlot;
         actions_.Click(item);
         if (slot && actions_.ListShown())
@@ -299,7 +316,8 @@ bool FocusModel::PageKey(NavKey key) {
             Follow();
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -318,7 +336,8 @@ void FocusModel::EnterList() {
 }
 
 void FocusModel::BackToSlot() {
-    Set(listSlot_ == kNoEntry ? std::nullopt : std::optional(FocusItem{FocusArea::Main, listSlot_}));
+    Set(listSlot_ == kNoEntry ? std::nullopt
+                              : std::optional(FocusItem{FocusArea::Main, listSlot_}));
 }
 
 bool FocusModel::ListKey(NavKey key) {
@@ -326,8 +345,8 @@ bool FocusModel::ListKey(NavKey key) {
     switch (key) {
     case NavKey::Up:
     case NavKey::Down: {
-        const int32_t next = Wrap(row + (key == NavKey::Up ? -1 : 1), ListRow::FirstFunction,
-                                  ListRow::LastCategory);
+        const int32_t next =
+            Wrap(row + (key == NavKey::Up ? -1 : 1), ListRow::FirstFunction, ListRow::LastCategory);
         actions_.HoverListRow(next);
         Set(FocusItem{FocusArea::ListRow, next});
         return true;
@@ -350,7 +369,8 @@ bool FocusModel::ListKey(NavKey key) {
             BackToSlot();
         }
         return true;
-    case NavKey::Left: return true;
+    case NavKey::Left:
+        return true;
     case NavKey::Escape:
         actions_.CloseLists();
         BackToSlot();
@@ -381,7 +401,8 @@ bool FocusModel::SubKey(NavKey key) {
         actions_.ChooseSubItem();
         BackToSlot();
         return true;
-    case NavKey::Right: return true;
+    case NavKey::Right:
+        return true;
     case NavKey::Left:
     case NavKey::Escape: {
         // The sub-list closes; its category row keeps the focus.
@@ -403,9 +424,10 @@ bool FocusModel::SubKey(NavKey key) {
 }
 
 EntryPoint ClickPoint(const SkinState& skin, FocusItem item) {
-    const LayoutEntry& e = item.area == FocusArea::Main       ? EntryAt(skin.mainLayout, item.index)
-                           : item.area == FocusArea::Advanced ? EntryAt(skin.advancedLayout, item.index)
-                                                              : EntryAt(skin.colorLayout, item.index);
+    const LayoutEntry& e = item.area == FocusArea::Main ? EntryAt(skin.mainLayout, item.index)
+                           : item.area == FocusArea::Advanced
+                               ? EntryAt(skin.advancedLayout, item.index)
+                               : EntryAt(skin.colorLayout, item.index);
     return {static_cast<int32_t>(int64_t{e.x} + e.width / 2),
             static_cast<int32_t>(int64_t{e.y} + e.height / 2)};
 }

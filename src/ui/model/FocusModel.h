@@ -88,10 +88,9 @@ public:
     bool Key(NavKey key);
     // Puts the focus on a control (a window control the user clicked into).
     void FocusOn(FocusItem item);
-    // Catches up with what a command did meanwhile: a list that opened from
-    // the keyboard takes the focus on the current function's row; a list
-    // that went gives it back to its slot; a page left takes it from that
-    // page's controls.
+    // Catches up with what a command did meanwhile: a list that went gives
+    // the focus back to its slot, a page left takes it from that page's
+    // controls. (A list the pointer opened takes the focus at the next key.)
     void Follow();
 
 private:

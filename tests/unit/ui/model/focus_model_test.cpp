@@ -46,7 +46,8 @@ public:
 
     void Click(FocusItem item) override {
         calls.push_back("click " + Name(item));
-        const bool slot = item.area == FocusArea::Main && item.index >= MainEntry::FirstButtonSlot &&
+        const bool slot = item.area == FocusArea::Main &&
+                          item.index >= MainEntry::FirstButtonSlot &&
                           item.index <= MainEntry::LastButtonSlot;
         if (slot && listOpensOnSlot) {
             state_.lists.editedSlot = item.index - MainEntry::FirstButtonSlot;
@@ -122,8 +123,8 @@ TEST_P(FocusModelTest, PagesListTheirControlsInReadingOrder) {
         {Page::Main, header1 + "M14 M15 " + header2 +
                          "M0 M2 M3 M25 M26 M27 M28 M29 M30 "
                          "M54 M46 M66-77 M55 M47 M78-89 M56 M48 M90-101 M57 M49 M102-113 M41-42"},
-        {Page::Advanced, header1 + header2 +
-                             "M2 M3 C2 A2 A3 A0 A1 C1 C3 A4 A6 C0 A5 A7 A8-17 A18-27 A30 A32 A31"},
+        {Page::Advanced,
+         header1 + header2 + "M2 M3 C2 A2 A3 A0 A1 C1 C3 A4 A6 C0 A5 A7 A8-17 A18-27 A30 A32 A31"},
         {Page::Color, header1 + header2 + "M2 M3 L0-3"},
     };
     for (const auto& c : cases)
@@ -142,7 +143,8 @@ TEST_P(FocusModelTest, EveryControlIsClickedOnItself) {
                     continue;
                 const EntryPoint p = ClickPoint(state.skin, item);
                 const int32_t hit =
-                    item.area == FocusArea::Main ? HitEntry(state.skin.mainLayout, lastMain, p.x, p.y)
+                    item.area == FocusArea::Main
+                        ? HitEntry(state.skin.mainLayout, lastMain, p.x, p.y)
                     : item.area == FocusArea::Advanced
                         ? HitEntry(state.skin.advancedLayout, kLastAdvancedEntry, p.x, p.y)
                         : HitEntry(state.skin.colorLayout, kLastColorEntry, p.x, p.y);
@@ -193,15 +195,27 @@ TEST_P(FocusModelTest, ArrowsMoveInsideGroups) {
         {Page::Main, {FocusArea::Main, MainEntry::Close}, {NavKey::Right}, "M10", ""},
         {Page::Main, {FocusArea::Main, MainEntry::WheelOn}, {}, "M6", ""}, // profile 3 is active
         {Page::Main, {FocusArea::Main, MainEntry::WheelOn}, {NavKey::Left}, "M5", ""},
-        {Page::Main, {FocusArea::Main, MainEntry::WheelOn}, {NavKey::Right, NavKey::Down, NavKey::Right}, "M4", ""},
+        {Page::Main,
+         {FocusArea::Main, MainEntry::WheelOn},
+         {NavKey::Right, NavKey::Down, NavKey::Right},
+         "M4",
+         ""},
         {Page::Main, {FocusArea::Main, 47}, {}, "M89", ""},              // stage 2 at level 11
         {Page::Main, {FocusArea::Main, 47}, {NavKey::Right}, "M78", ""}, // wraps to level 0
         {Page::Main, {FocusArea::Main, 47}, {NavKey::Up, NavKey::Up}, "M87", ""},
         {Page::Advanced, {FocusArea::Advanced, AdvancedEntry::HoldMode}, {}, "A8", ""},
         {Page::Advanced, {FocusArea::Advanced, AdvancedEntry::HoldMode}, {NavKey::Left}, "A17", ""},
         {Page::Advanced, {FocusArea::Advanced, 27}, {NavKey::Right}, "A30", "click A31"},
-        {Page::Advanced, {FocusArea::Advanced, 27}, {NavKey::Down, NavKey::Left}, "A30", "click A32"},
-        {Page::Main, {FocusArea::Main, MainEntry::Discard}, {NavKey::Down}, "M3", ""}, // a single control
+        {Page::Advanced,
+         {FocusArea::Advanced, 27},
+         {NavKey::Down, NavKey::Left},
+         "A30",
+         "click A32"},
+        {Page::Main,
+         {FocusArea::Main, MainEntry::Discard},
+         {NavKey::Down},
+         "M3",
+         ""}, // a single control
     };
     for (const auto& c : cases) {
         state.page.currentPage = static_cast<uint8_t>(c.page);
@@ -246,10 +260,10 @@ TEST_P(FocusModelTest, ListsOpenOnTheCurrentFunction) {
         std::vector<std::string> hovers;
     } cases[] = {
         {3, "R3", {"row 3"}},
-        {24, "S4", {"row 8", "item 4"}},    // Volume up, in the media keys
-        {42, "S2", {"row 9", "item 2"}},    // user macro 2
-        {0, "R1", {"row 1"}},               // nothing chosen yet
-        {45, "R1", {"row 1"}},              // a macro that no longer exists
+        {24, "S4", {"row 8", "item 4"}}, // Volume up, in the media keys
+        {42, "S2", {"row 9", "item 2"}}, // user macro 2
+        {0, "R1", {"row 1"}},            // nothing chosen yet
+        {45, "R1", {"row 1"}},           // a macro that no longer exists
     };
     for (const auto& c : cases) {
         state.profile.K[2] = c.code;
@@ -328,7 +342,8 @@ TEST_P(FocusModelTest, FocusFollowsWhatThePointerDid) {
 // Moves are announced, and each only once; window controls get the keyboard.
 TEST_P(FocusModelTest, ListenerHearsEveryMove) {
     std::vector<std::string> heard;
-    model.SetListener([&](std::optional<FocusItem> item) { heard.push_back(item ? Name(*item) : "none"); });
+    model.SetListener(
+        [&](std::optional<FocusItem> item) { heard.push_back(item ? Name(*item) : "none"); });
     state.page.currentPage = static_cast<uint8_t>(Page::Advanced);
     model.FocusOn({FocusArea::Main, MainEntry::Apply});
     Keys({NavKey::Tab, NavKey::Tab, NavKey::Tab});
@@ -355,10 +370,10 @@ TEST(ListPlaceOfFunction, FindsRowAndItem) {
         int32_t code, macros;
         ListPlace place;
     } cases[] = {
-        {1, 0, {1, kNoEntry}},  {6, 0, {6, kNoEntry}},  {11, 0, {7, 1}},  {16, 0, {7, 6}},
-        {17, 0, {}},            {21, 0, {8, 1}},        {30, 0, {8, 10}}, {31, 0, {10, 1}},
-        {38, 0, {10, 8}},       {41, 1, {9, 1}},        {41, 0, {}},      {52, 12, {9, 12}},
-        {0, 12, {}},            {-3, 12, {}},           {99, 12, {}},
+        {1, 0, {1, kNoEntry}}, {6, 0, {6, kNoEntry}}, {11, 0, {7, 1}},  {16, 0, {7, 6}},
+        {17, 0, {}},           {21, 0, {8, 1}},       {30, 0, {8, 10}}, {31, 0, {10, 1}},
+        {38, 0, {10, 8}},      {41, 1, {9, 1}},       {41, 0, {}},      {52, 12, {9, 12}},
+        {0, 12, {}},           {-3, 12, {}},          {99, 12, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ListPlaceOfFunction(c.code, c.macros), c.place) << c.code << " with " << c.macros;

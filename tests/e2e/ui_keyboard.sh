@@ -12,9 +12,10 @@
 #            reach); the menu key opens the event list's menu, Escape closes it
 #   warning  slot 0 holds the only left button: the warning takes the keys,
 #            Tab and Enter cancel, Enter proceeds, Escape closes the list
-#   tour_en  Tab through the main and colour pages: the focus mark goes
-#   tour_cn  round every control once, in reading order, and comes back;
-#            screenshots of the mark in that language
+#   tour_en  Tab through the main page: the focus mark goes round every
+#   tour_cn  control once, in reading order, and comes back; screenshots of
+#            the mark on the main and colour pages in that language; an LED
+#            mode chosen and applied from the keys
 set -euo pipefail
 scenario=$1 run_dir=$2 helper=$3 shots=$4
 . "$(dirname "$0")/ui_lib.sh"
@@ -137,11 +138,17 @@ macros)
   read -r ex ey ew eh < <(layout="$work/skins/INI_EN/skin_advance_en.ini" ui_entry 2 MACRODISPLAY)
   beside() { import -window root -crop "$((ew + 240))x$eh+$((wx + ex))+$((wy + ey))" +repage "$work/$1.png"; }
   beside menu-before
-  xdotool key Menu; sleep 0.6
-  beside menu-open
+  xdotool key Menu
+  for _ in $(seq 1 30); do
+    sleep 0.2; beside menu-open
+    [ -n "$(changed menu-before menu-open)" ] && break
+  done
   [ -n "$(changed menu-before menu-open)" ] || fail "the menu key opened no menu on the event list"
-  xdotool key Escape; sleep 0.6
-  beside menu-closed
+  xdotool key Escape
+  for _ in $(seq 1 30); do
+    sleep 0.2; beside menu-closed
+    [ -z "$(changed menu-before menu-closed)" ] && break
+  done
   [ -z "$(changed menu-before menu-closed)" ] || fail "Escape left the menu open"
   keys Tab 4                   # Record, Repeat, the repeat field, Set
   keys space 1
@@ -201,7 +208,7 @@ warning)
   echo "the warning answered from the keyboard: cancel kept the list closed, proceed opened it"
   ;;
 tour_en|tour_cn)
-  # tour PAGE FIRST_SHOT: Tab once per stop of the page and once more; each
+  # tour PAGE: Tab once per stop of the page and once more; each
   # shot's mark must lie on the stop expected there, in reading order, and
   # the last one on the first again.
   tour() {
@@ -242,10 +249,15 @@ EOF
 )
     n=$(wc -l <<<"$stops")
     shot "$page-none"
+    cp "$work/$page-none.png" "$work/$page-0.png"
     for ((i = 1; i <= n + 1; i++)); do
       xdotool key Tab
-      sleep 0.35
-      shot "$page-$i"
+      # The mark moves with the next paint; a busy machine may take a while.
+      for _ in $(seq 1 30); do
+        sleep 0.2
+        shot "$page-$i"
+        [ -n "$(changed "$page-$((i - 1))" "$page-$i")" ] && break
+      done
       box=$(changed "$page-none" "$page-$i")
       [ -n "$box" ] || fail "no focus mark after Tab $i on the $page page"
       area=$(sed -n "$(((i - 1) % n + 1))p" <<<"$stops")
@@ -274,12 +286,19 @@ EOF
   keys Right 2
   keys space 1
   sleep 0.5
-  # Its LED preview moves: a tour compares shots while it is dark or lit
-  # alike only by chance, so the colour page's order is checked by the
-  # mark's place in its shots against the page tab's; here only that Tab
-  # goes on from the tab to the page's commands and its LED modes.
+  # Reset, Discard, Apply, then the LED modes on the current one (Breathing);
+  # Down and Space choose Flashing, Shift+Tab and Enter apply it.
   keys Tab 4
   import -window "$wid" "$shots/keyboard-focus-colour-$lang.png"
+  keys Down 1
+  keys space 1
+  keys shift+Tab 1
+  before=$(ui_testbed_report_count)
+  keys Return 1
+  ui_wait_testbed_reports $((before + 13))
+  [ "$(ui_ini "$work/config.ini" Config1 LED_STATUS)" = 1 ] || fail "LED_STATUS is not 1"
+  ui_same_reports "$(ui_expected_reports Config1)" "$(tail -n 13 "$work/reports")" ||
+    fail "the reports do not carry profile 1"
   echo "screenshots of the focus mark in $lang"
   ;;
 *)

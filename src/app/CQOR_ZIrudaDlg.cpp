@@ -6,21 +6,19 @@
 #include <filesystem>
 
 #include <QApplication>
-#include <QCursor>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QHelpEvent>
-#include <QToolTip>
+#include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 
-#include "settings/VendorSite.h"
-#include "state/Messages.h"
-#include "state/ApplicationName.h"
 #include "device/LedPreview.h"
 #include "macro/MacroLibrary.h"
 #include "platform/DisplaySession.h"
@@ -30,16 +28,22 @@
 #include "program/LanguageSwitch.h"
 #include "program/MacroFiles.h"
 #include "program/ProfileFiles.h"
-#include "program/ResetToDefaults.h"
 #include "program/ProgramState.h"
+#include "program/ResetToDefaults.h"
+#include "settings/VendorSite.h"
+#include "state/ApplicationName.h"
+#include "state/Messages.h"
 #include "ui/CQorMenu.h"
 #include "ui/ControlColors.h"
 #include "ui/Fonts.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LanguageMenus.h"
 #include "ui/MacroControls.h"
 #include "ui/PopupWindow.h"
 #include "ui/SkinImages.h"
 #include "ui/WarningDlg.h"
+#include "ui/model/AccessibleControls.h"
+#include "ui/model/FocusModel.h"
 #include "ui/model/MacroPage.h"
 #include "ui/model/MenuCommands.h"
 
@@ -96,6 +100,36 @@ CQOR_ZIrudaDlg::~CQOR_ZIrudaDlg() {
     DestroyMacroControls();
 }
 
+namespace {
+
+// The focused item's index among the drawn controls that screen readers
+// see (MainWindowControls); -1 when it is none of them.
+int DrawnControlIndex(const ProgramState& state, std::optional<FocusItem> item) {
+    if (!item)
+        return -1;
+    ControlTable table = ControlTable::Main;
+    switch (item->area) {
+    case FocusArea::Main:
+        table = ControlTable::Main;
+        break;
+    case FocusArea::Advanced:
+        table = ControlTable::Advanced;
+        break;
+    case FocusArea::Color:
+        table = ControlTable::Color;
+        break;
+    default:
+        return -1;
+    }
+    const std::vector<AccessibleControl> controls = MainWindowControls(state);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].key == ControlKey{table, item->index})
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
 void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices& hid, PointerSettings& pointer,
                           const SkinFonts& fonts) {
     state_ = &state;
@@ -105,8 +139,19 @@ void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices& hid, PointerSettings
     state.page.vendorSiteAddress = ReadVendorSiteAddress(state.configPath);
     state.page.desktopKeepsPointerSpeed = pointer.DesktopKeepsPointerSpeed();
     state.page.desktopKeepsWheelLines = pointer.DesktopKeepsWheelLines();
-    model_ = std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
+    model_ =
+        std::make_unique<PointerModel>(state, hid, pointer, static_cast<PointerActions&>(*this));
     lists_ = std::make_unique<FunctionLists>(*this, state, fonts);
+    KeyboardFocus::Hooks keys;
+    keys.click = [this](QPoint p) { ClickAt(p); };
+    keys.control = [this](int32_t index) { return MacroControl(index); };
+    keys.eventMenu = [this] { OpenEventMenuAtSelection(); };
+    keyboard_focus_ = std::make_unique<KeyboardFocus>(*this, state, *lists_, std::move(keys));
+    // Screen readers hear where the keyboard's focus went among the drawn
+    // controls; the macro page's own widgets and the lists' rows tell of
+    // their focus themselves.
+    keyboard_focus_->Model().SetListener(
+        [this](std::optional<FocusItem> item) { AnnounceFocus(DrawnControlIndex(*state_, item)); });
     MacroPageHooks hooks;
     hooks.repaint = [this] { Repaint(RepaintArea::Whole); };
     hooks.showMessage = [this](const std::string& text) { ShowMessage(text); };
@@ -127,7 +172,8 @@ void CQOR_ZIrudaDlg::Bind(ProgramState& state, HidServices& hid, PointerSettings
     qApp->installEventFilter(this);
 }
 
-void CQOR_ZIrudaDlg::BindMacroPage(Prompts& prompts, KeyboardCapture& keyboard, CQorMenu* contextMenu) {
+void CQOR_ZIrudaDlg::BindMacroPage(Prompts& prompts, KeyboardCapture& keyboard,
+                                   CQorMenu* contextMenu) {
     prompts_ = &prompts;
     keyboard_ = &keyboard;
     contextMenu_ = contextMenu;
@@ -173,12 +219,14 @@ bool CQOR_ZIrudaDlg::ConfirmApplyWithoutLeftButton() {
 }
 
 void CQOR_ZIrudaDlg::RequestRepaint() {
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 QWidget* CQOR_ZIrudaDlg::MacroControl(int index) const {
-    return index >= 0 && index < static_cast<int>(macroControls_.size()) ? macroControls_[index].data()
-                                                                          : nullptr;
+    return index >= 0 && index < static_cast<int>(macroControls_.size())
+               ? macroControls_[index].data()
+               : nullptr;
 }
 
 CEditableListBox* CQOR_ZIrudaDlg::EventList() const {
@@ -200,6 +248,10 @@ void CQOR_ZIrudaDlg::paintEvent(QPaintEvent*) {
     // copy to the part that needs painting.
     outline_.Follow(*this);
     PaintShapedWindow(*this, painter_.Compose(*state_, *fonts_));
+    if (keyboard_focus_) {
+        QPainter mark(this);
+        keyboard_focus_->PaintMark(mark);
+    }
     idleRelease_.start();
     // Every change of state shows in a paint: screen readers hear of it here.
     announcer_.Refresh(*this, *state_);
@@ -219,6 +271,9 @@ void CQOR_ZIrudaDlg::ClickAt(QPoint local) {
     // The press may have run a modal dialog, during which the program may have ended.
     if (!self)
         return;
+    // No button is held: a list the press opened takes no drag.
+    if (lists_)
+        lists_->EndHeldPress();
     ReleaseAt(local, global);
     if (!self || !model_)
         return;
@@ -326,6 +381,9 @@ void CQOR_ZIrudaDlg::leaveEvent(QEvent*) {
 }
 
 void CQOR_ZIrudaDlg::AfterPageChange(Page before) {
+    // The focus mark leaves a page the pointer left.
+    if (keyboard_focus_)
+        keyboard_focus_->Model().Follow();
     // A preview that is no longer shown ends now rather than after its phase.
     if (before == Page::Color && state_->page.CurrentPage() != Page::Color)
         if (LedPreviewThread* preview = LedPreview())
@@ -377,9 +435,11 @@ bool CQOR_ZIrudaDlg::event(QEvent* event) {
     // Where only the keys typed into this window are recorded, the record
     // control says so.
     if (event->type() == QEvent::ToolTip && state_ && OnWayland() &&
-        state_->page.CurrentPage() == Page::Advanced && state_->page.advancedHover == AdvancedEntry::Record) {
+        state_->page.CurrentPage() == Page::Advanced &&
+        state_->page.advancedHover == AdvancedEntry::Record) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), QString::fromStdString(WaylandRecordingHint(state_->language)), this);
+        QToolTip::showText(help->globalPos(),
+                           QString::fromStdString(WaylandRecordingHint(state_->language)), this);
         return true;
     }
     return QWidget::event(event);
@@ -422,8 +482,9 @@ void CQOR_ZIrudaDlg::ExportProfile() {
 void CQOR_ZIrudaDlg::ResetToDefaults() {
     if (!state_ || !prompts_)
         return;
-    ::ResetToDefaults(*state_, *hid_, *pointer_, *prompts_, [this] { RebuildMacroListIfShown(); },
-                      [this] { return ConfirmProfileWithoutLeftButton(MainEntry::Reset); });
+    ::ResetToDefaults(
+        *state_, *hid_, *pointer_, *prompts_, [this] { RebuildMacroListIfShown(); },
+        [this] { return ConfirmProfileWithoutLeftButton(MainEntry::Reset); });
     Repaint(RepaintArea::Whole);
 }
 
@@ -493,7 +554,8 @@ void CQOR_ZIrudaDlg::CreateMacroControls() {
 }
 
 void CQOR_ZIrudaDlg::FollowLanguageInMacroControls() {
-    static constexpr ControlText kControlTexts[] = {ControlText::RepeatCountField, ControlText::MacroNameField,
+    static constexpr ControlText kControlTexts[] = {ControlText::RepeatCountField,
+                                                    ControlText::MacroNameField,
                                                     ControlText::MacroList, ControlText::EventList};
     const SkinState& skin = state_->skin;
     const QFont& font = fonts_->ForLanguage(state_->language);
@@ -502,7 +564,8 @@ void CQOR_ZIrudaDlg::FollowLanguageInMacroControls() {
     for (std::size_t i = 0; i < macroControls_.size(); ++i) {
         if (QWidget* control = macroControls_[i]) {
             ColorChildControl(*control, font);
-            control->setAccessibleName(QString::fromStdString(ControlName(state_->language, kControlTexts[i])));
+            control->setAccessibleName(
+                QString::fromStdString(ControlName(state_->language, kControlTexts[i])));
             control->setGeometry(ToQRect(*rects[i]));
         }
     }
@@ -549,11 +612,21 @@ void CQOR_ZIrudaDlg::FinishDelayEdit() {
         list->EndEdit(true);
 }
 
-void CQOR_ZIrudaDlg::AddMacro() { macroPage_->AddMacro(); }
-void CQOR_ZIrudaDlg::DeleteMacro() { macroPage_->DeleteMacro(); }
-void CQOR_ZIrudaDlg::ToggleRecording() { macroPage_->ToggleRecording(); }
-void CQOR_ZIrudaDlg::ToggleRepeat() { macroPage_->ToggleRepeat(); }
-void CQOR_ZIrudaDlg::ToggleHoldMode() { macroPage_->ToggleHoldMode(); }
+void CQOR_ZIrudaDlg::AddMacro() {
+    macroPage_->AddMacro();
+}
+void CQOR_ZIrudaDlg::DeleteMacro() {
+    macroPage_->DeleteMacro();
+}
+void CQOR_ZIrudaDlg::ToggleRecording() {
+    macroPage_->ToggleRecording();
+}
+void CQOR_ZIrudaDlg::ToggleRepeat() {
+    macroPage_->ToggleRepeat();
+}
+void CQOR_ZIrudaDlg::ToggleHoldMode() {
+    macroPage_->ToggleHoldMode();
+}
 
 void CQOR_ZIrudaDlg::ApplyRepeatCount() {
     if (!macroPage_->ApplyRepeatCount())
@@ -577,7 +650,8 @@ void CQOR_ZIrudaDlg::ImportMacros() {
 void CQOR_ZIrudaDlg::ExportMacros() {
     if (!prompts_)
         return;
-    const auto path = prompts_->ChooseFileToSave({kMacroFileFilter, kMacroFileSuffix, state_->userDir});
+    const auto path =
+        prompts_->ChooseFileToSave({kMacroFileFilter, kMacroFileSuffix, state_->userDir});
     if (!path)
         return;
     if (!SaveMacroLibrary(state_->macros, *path)) {
@@ -619,11 +693,15 @@ namespace {
 // The virtual-key code of the keys the window's own key rules look at.
 uint32_t RuleKeyOf(const QKeyEvent& event) {
     switch (event.key()) {
-    case Qt::Key_Escape: return VirtualKey::Escape;
+    case Qt::Key_Escape:
+        return VirtualKey::Escape;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VirtualKey::Return;
-    case Qt::Key_F10: return VirtualKey::F10;
-    default: return 0;
+    case Qt::Key_Enter:
+        return VirtualKey::Return;
+    case Qt::Key_F10:
+        return VirtualKey::F10;
+    default:
+        return 0;
     }
 }
 
@@ -632,20 +710,31 @@ uint32_t RuleKeyOf(const QKeyEvent& event) {
 bool CQOR_ZIrudaDlg::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (!macroPage_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-                        type != QEvent::MouseButtonRelease))
+                        type != QEvent::MouseButtonRelease && type != QEvent::FocusIn))
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
+    if (type == QEvent::FocusIn) {
+        // A click into one of the macro page's controls brings the focus there.
+        if (keyboard_focus_ && widget != this)
+            keyboard_focus_->ControlFocused(widget);
+        return false;
+    }
     if (type == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton && state_->page.CurrentPage() == Page::Advanced)
             OpenEventMenu(mouse->globalPosition().toPoint());
         return false;
     }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Keys move the focus and act, except while a recording holds the
+    // keyboard: then every key is the recording's.
+    if (type == QEvent::KeyPress && keyboard_focus_ && !macroPage_->IsRecording() &&
+        keyboard_focus_->KeyPress(widget, *key))
+        return true;
     // Recorded keys come from the keyboard capture; the window's own key
     // events only pass the rules that hold at all times.
-    const auto* key = static_cast<QKeyEvent*>(event);
     return DroppedByKeyRules(type == QEvent::KeyPress ? KeyMessage::KeyDown : KeyMessage::KeyUp,
                              RuleKeyOf(*key));
 }
@@ -664,12 +753,25 @@ void CQOR_ZIrudaDlg::OpenEventMenu(const QPoint& globalPos) {
     hit.lineHeight = list->LineHeight();
     hit.x = globalPos.x();
     hit.y = globalPos.y();
-    if (!BeforeCommand(UserCommand::EventMenu) || !macroPage_->OnRightButtonUp(hit) || !contextMenu_)
+    if (!BeforeCommand(UserCommand::EventMenu) || !macroPage_->OnRightButtonUp(hit) ||
+        !contextMenu_)
         return;
     if (QMenu* menu = contextMenu_->Popup()) {
         AttachPopup(*menu, *this);
         menu->exec(globalPos);
     }
+}
+
+void CQOR_ZIrudaDlg::OpenEventMenuAtSelection() {
+    CEditableListBox* list = EventList();
+    if (!list)
+        return;
+    // As a right click in the middle of the selected line (or of the list's
+    // top line when none is selected) opens it.
+    const QListWidgetItem* line = list->currentItem();
+    const QRect area = line ? list->visualItemRect(line)
+                            : QRect(0, 0, list->viewport()->width(), list->LineHeight());
+    OpenEventMenu(list->viewport()->mapToGlobal(area.center()));
 }
 
 void CQOR_ZIrudaDlg::RunEventMenuCommand(int32_t commandId) {

@@ -18,6 +18,7 @@
 
 class CEditableListBox;
 class CQorMenu;
+class KeyboardFocus;
 class HidServices;
 class KeyboardCapture;
 class LedPreviewThread;
@@ -52,7 +53,8 @@ public:
     // the menus a language switch reloads (may be null) and the program's
     // one orderly end, for a layout file of the new language that is
     // missing. Without them those entries do nothing.
-    void UseProgramServices(Prompts& prompts, LanguageMenus* menus, std::function<void()> exitDriver);
+    void UseProgramServices(Prompts& prompts, LanguageMenus* menus,
+                            std::function<void()> exitDriver);
 
     // What the macro page works with: message boxes and file dialogs, the
     // keyboard for recordings, the event list's context menu (may be null).
@@ -111,6 +113,8 @@ public:
     void ReleaseIdleMemory();
     // The function list and its sub-list, once the window is bound.
     FunctionLists* Lists() const { return lists_.get(); }
+    // The keyboard's focus, once the window is bound.
+    KeyboardFocus* Keyboard() const { return keyboard_focus_.get(); }
 
     // The focused control moved to `index` (into MainWindowControls, -1 for
     // none): screen readers are told, and it reads as focused.
@@ -181,6 +185,7 @@ private:
     // the pointer or from an assistive technology's click.
     void PressAt(QPoint local);
     void ReleaseAt(QPoint local, QPoint global);
+    void OpenEventMenuAtSelection();
 
     ProgramState* state_ = nullptr;
     HidServices* hid_ = nullptr;
@@ -191,6 +196,7 @@ private:
     std::function<void()> exitDriver_;
     std::unique_ptr<PointerModel> model_;
     std::unique_ptr<FunctionLists> lists_;
+    std::unique_ptr<KeyboardFocus> keyboard_focus_;
     LedPreviewThread* LedPreview();
     std::unique_ptr<LedPreviewThread> preview_;
     MainWindowPainter painter_;

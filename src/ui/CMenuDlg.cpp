@@ -1,10 +1,12 @@
 #include "ui/CMenuDlg.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "program/ProgramState.h"
 #include "settings/ProfileSettings.h"
 #include "state/Messages.h"
+#include "ui/FocusMark.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
@@ -25,12 +27,27 @@ CMenuDlg::CMenuDlg(QWidget* owner, FunctionListModel& model, const ProgramState&
 }
 
 QImage CMenuDlg::Composed() {
-    ListLook look{geometry_.width, geometry_.rowHeight, geometry_.height, state_.lists.listHover,
-                  state_.lists.listPressed, {}};
+    ListLook look{geometry_.width,        geometry_.rowHeight,      geometry_.height,
+                  state_.lists.listHover, state_.lists.listPressed, {}};
     for (int32_t row = ListRow::FirstFunction; row <= ListRow::LastCategory; ++row)
         look.texts.push_back(QString::fromStdString(model_.RowText(row)));
-    return ComposeList(images_, state_.skinsDir, kFunctionListImages, look,
-                       fonts_.ForLanguage(state_.language));
+    QImage list = ComposeList(images_, state_.skinsDir, kFunctionListImages, look,
+                              fonts_.ForLanguage(state_.language));
+    if (focusRow_ >= 1 && focusRow_ != kNoEntry) {
+        // Inside the row: the list's window is cut to its rows.
+        QPainter painter(&list);
+        DrawFocusMark(painter, QRect(0, (focusRow_ - 1) * geometry_.rowHeight, geometry_.width,
+                                     geometry_.rowHeight)
+                                   .adjusted(3, 3, -3, -3));
+    }
+    return list;
+}
+
+void CMenuDlg::SetFocusMark(int32_t row) {
+    if (row == focusRow_)
+        return;
+    focusRow_ = row;
+    update();
 }
 
 void CMenuDlg::paintEvent(QPaintEvent*) {
@@ -60,9 +77,13 @@ QString CMenuDlg::RowsName() const {
     return QString::fromStdString(ButtonSlotName(state_.language, state_.lists.editedSlot));
 }
 
-int CMenuDlg::RowCount() const { return ListRow::LastCategory; }
+int CMenuDlg::RowCount() const {
+    return ListRow::LastCategory;
+}
 
-QString CMenuDlg::RowName(int row) const { return QString::fromStdString(model_.RowText(row)); }
+QString CMenuDlg::RowName(int row) const {
+    return QString::fromStdString(model_.RowText(row));
+}
 
 QRect CMenuDlg::RowArea(int row) const {
     return {0, (row - 1) * geometry_.rowHeight, geometry_.width, geometry_.rowHeight};
@@ -83,7 +104,9 @@ bool CMenuDlg::RowSelected(int row) const {
     return false;
 }
 
-bool CMenuDlg::RowHighlighted(int row) const { return state_.lists.listHover == row; }
+bool CMenuDlg::RowHighlighted(int row) const {
+    return state_.lists.listHover == row;
+}
 
 bool CMenuDlg::RowOpensList(int row) const {
     return row >= ListRow::FirstCategory && row <= ListRow::LastCategory;

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "program/PageState.h"
 #include "ui/Accessibility.h"
 #include "ui/SkinImages.h"
 
@@ -23,6 +24,8 @@ public:
     bool HasOutline() const { return !geometry_.Outline().isEmpty(); }
     // The list as the next paint shows it.
     QImage Composed();
+    // The keyboard's row (1-based; kNoEntry for none) gets the focus mark.
+    void SetFocusMark(int32_t row);
 
     // AccessibleRows: the ten rows, named as the list shows them.
     QString RowsName() const override;
@@ -46,4 +49,5 @@ private:
     const SkinFonts& fonts_;
     SkinImageCache images_;
     ListGeometry geometry_;
+    int32_t focusRow_ = kNoEntry;
 };

@@ -1,9 +1,11 @@
 #include "ui/CSubMenuDlg.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "program/ProgramState.h"
 #include "settings/ProfileSettings.h"
+#include "ui/FocusMark.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
@@ -27,12 +29,27 @@ CSubMenuDlg::CSubMenuDlg(QWidget* owner, FunctionListModel& model, const Program
 }
 
 QImage CSubMenuDlg::Composed() {
-    ListLook look{geometry_.width, geometry_.rowHeight, geometry_.height, state_.lists.subHover,
-                  state_.lists.subPressed, {}};
+    ListLook look{geometry_.width,       geometry_.rowHeight,     geometry_.height,
+                  state_.lists.subHover, state_.lists.subPressed, {}};
     for (int32_t item = 1; item <= state_.lists.subItemCount; ++item)
         look.texts.push_back(QString::fromStdString(model_.SubItemText(item)));
-    return ComposeList(images_, state_.skinsDir, kSubListImages, look,
-                       fonts_.ForLanguage(state_.language));
+    QImage list = ComposeList(images_, state_.skinsDir, kSubListImages, look,
+                              fonts_.ForLanguage(state_.language));
+    if (focusRow_ >= 1 && focusRow_ != kNoEntry) {
+        // Inside the row: the list's window is cut to its rows.
+        QPainter painter(&list);
+        DrawFocusMark(painter, QRect(0, (focusRow_ - 1) * geometry_.rowHeight, geometry_.width,
+                                     geometry_.rowHeight)
+                                   .adjusted(3, 3, -3, -3));
+    }
+    return list;
+}
+
+void CSubMenuDlg::SetFocusMark(int32_t row) {
+    if (row == focusRow_)
+        return;
+    focusRow_ = row;
+    update();
 }
 
 void CSubMenuDlg::paintEvent(QPaintEvent*) {
@@ -62,9 +79,13 @@ QString CSubMenuDlg::RowsName() const {
     return QString::fromStdString(model_.RowText(state_.lists.listHover));
 }
 
-int CSubMenuDlg::RowCount() const { return state_.lists.subItemCount; }
+int CSubMenuDlg::RowCount() const {
+    return state_.lists.subItemCount;
+}
 
-QString CSubMenuDlg::RowName(int row) const { return QString::fromStdString(model_.SubItemText(row)); }
+QString CSubMenuDlg::RowName(int row) const {
+    return QString::fromStdString(model_.SubItemText(row));
+}
 
 QRect CSubMenuDlg::RowArea(int row) const {
     return {0, (row - 1) * geometry_.rowHeight, geometry_.width, geometry_.rowHeight};
@@ -73,10 +94,13 @@ QRect CSubMenuDlg::RowArea(int row) const {
 bool CSubMenuDlg::RowSelected(int row) const {
     const int32_t slot = state_.lists.editedSlot;
     return slot >= 0 && slot < kButtonSlots &&
-           CategoryItemCode(state_.lists.listHover, row) == state_.profile.K[static_cast<std::size_t>(slot)];
+           CategoryItemCode(state_.lists.listHover, row) ==
+               state_.profile.K[static_cast<std::size_t>(slot)];
 }
 
-bool CSubMenuDlg::RowHighlighted(int row) const { return state_.lists.subHover == row; }
+bool CSubMenuDlg::RowHighlighted(int row) const {
+    return state_.lists.subHover == row;
+}
 
 void CSubMenuDlg::ChooseRow(int row) {
     const QRect area = RowArea(row);

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "program/PageState.h"
 #include "ui/Accessibility.h"
 #include "ui/SkinImages.h"
 
@@ -22,6 +23,8 @@ public:
     bool HasOutline() const { return !geometry_.Outline().isEmpty(); }
     // The sub-list as the next paint shows it.
     QImage Composed();
+    // The keyboard's item (1-based; kNoEntry for none) gets the focus mark.
+    void SetFocusMark(int32_t item);
 
     // AccessibleRows: the items, named as the sub-list shows them.
     QString RowsName() const override;
@@ -45,4 +48,5 @@ private:
     const SkinFonts& fonts_;
     SkinImageCache images_;
     ListGeometry geometry_;
+    int32_t focusRow_ = kNoEntry;
 };

@@ -86,6 +86,40 @@ bool FunctionLists::PassHeldRelease(const QPoint& global) {
     return false;
 }
 
+bool FunctionLists::ListShown() const { return list_ && list_->isVisible(); }
+
+bool FunctionLists::SubListShown() const { return sub_ && sub_->isVisible(); }
+
+void FunctionLists::HoverRow(int32_t row) {
+    const FunctionListState& lists = state_.lists;
+    if (row == kNoEntry)
+        model_.ListMove(-1, -1);
+    else
+        model_.ListMove(lists.listWidth / 2, (row - 1) * lists.rowHeight + lists.rowHeight / 2);
+}
+
+void FunctionLists::HoverItem(int32_t item) {
+    const FunctionListState& lists = state_.lists;
+    if (item == kNoEntry)
+        model_.SubMove(-1, -1);
+    else
+        model_.SubMove(lists.subWidth / 2,
+                       (item - 1) * lists.subRowHeight + lists.subRowHeight / 2);
+}
+
+void FunctionLists::ChooseRow() { model_.ListRelease(); }
+
+void FunctionLists::ChooseItem() { model_.SubRelease(); }
+
+void FunctionLists::ShowKeyboardFocus(int32_t row, int32_t item) {
+    focusRow_ = row;
+    focusItem_ = item;
+    if (list_)
+        list_->SetFocusMark(row);
+    if (sub_)
+        sub_->SetFocusMark(item);
+}
+
 CMenuDlg* FunctionLists::FunctionList() const { return list_.data(); }
 
 CSubMenuDlg* FunctionLists::SubList() const { return sub_.data(); }
@@ -98,6 +132,7 @@ bool FunctionLists::RunLeftButtonWarning() {
 void FunctionLists::CreateFunctionList(ScreenPoint topLeft) {
     DestroyFunctionList();
     list_ = new CMenuDlg(&main_, model_, state_, fonts_);
+    list_->SetFocusMark(focusRow_);
     list_->setGeometry(topLeft.x, topLeft.y, kFunctionListWindowWidth, kFunctionListWindowHeight);
     if (list_->HasOutline())
         list_->show();
@@ -133,6 +168,7 @@ void FunctionLists::CreateSubList(ScreenPoint topLeft) {
     if (!list_)
         return;
     sub_ = new CSubMenuDlg(list_.data(), model_, state_, fonts_);
+    sub_->SetFocusMark(focusItem_);
     sub_->setGeometry(topLeft.x, topLeft.y, kSubListWindowWidth, kSubListWindowHeight);
     if (sub_->HasOutline())
         sub_->show();

@@ -37,6 +37,19 @@ public:
     // Ends the press, whether a list took the release or not.
     bool PassHeldRelease(const QPoint& global);
 
+    // The keyboard in the lists: the row (item) it rests on, as if the
+    // pointer did (kNoEntry for none), and a choice as a release there.
+    bool ListShown() const;
+    bool SubListShown() const;
+    void HoverRow(int32_t row);
+    void HoverItem(int32_t item);
+    void ChooseRow();
+    void ChooseItem();
+    // The lists draw the focus mark on this row and item (kNoEntry: none).
+    void ShowKeyboardFocus(int32_t row, int32_t item);
+    // A press made by the keyboard is over at once: no held drag follows.
+    void EndHeldPress() { pressOpenedList_ = false; }
+
     // The open windows, if any (for screenshots and tests).
     CMenuDlg* FunctionList() const;
     CSubMenuDlg* SubList() const;
@@ -62,4 +75,6 @@ private:
     QPointer<CSubMenuDlg> sub_;
     bool warned_ = false;          // the warning ran during the last Open
     bool pressOpenedList_ = false; // the press that opened the list lasts
+    int32_t focusRow_ = kNoEntry;  // the keyboard's row and item
+    int32_t focusItem_ = kNoEntry;
 };

@@ -3,10 +3,13 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
+#include <optional>
 
 #include "platform/DisplaySession.h"
 #include "program/ProgramState.h"
+#include "ui/FocusMark.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ShapedWindow.h"
@@ -50,9 +53,15 @@ WarningDlg::WarningDlg(QWidget* owner, ProgramState& state, const SkinFonts& fon
 
 QImage WarningDlg::Composed() {
     const FunctionListState& lists = state_.lists;
-    return ComposeWarning(images_, state_.skinsDir, QSize(lists.warningWidth, lists.warningHeight),
-                          lists.warningHover, state_.skin.warningLayout,
-                          fonts_.ForLanguage(state_.language));
+    QImage face = ComposeWarning(images_, state_.skinsDir,
+                                 QSize(lists.warningWidth, lists.warningHeight), lists.warningHover,
+                                 state_.skin.warningLayout, fonts_.ForLanguage(state_.language));
+    // Inside the area: the dialog is cut close around its areas.
+    const LayoutEntry& area =
+        state_.skin.warningLayout[static_cast<std::size_t>(model_.KeyFocus() - 1)];
+    QPainter painter(&face);
+    DrawFocusMark(painter, QRect(area.x, area.y, area.width, area.height).adjusted(3, 3, -3, -3));
+    return face;
 }
 
 void WarningDlg::showEvent(QShowEvent* event) {
@@ -79,20 +88,33 @@ void WarningDlg::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WarningDlg::keyPressEvent(QKeyEvent* event) {
+    std::optional<WarningKey> key;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        done(WarningModel::Key(WarningKey::Enter));
-        return;
-    case Qt::Key_Escape:
-        done(WarningModel::Key(WarningKey::Escape));
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Space: key = WarningKey::Enter; break;
+    case Qt::Key_Escape: key = WarningKey::Escape; break;
+    case Qt::Key_Tab:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        key = event->modifiers() & Qt::ShiftModifier ? WarningKey::Previous : WarningKey::Next;
+        break;
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Up: key = WarningKey::Previous; break;
+    default: return QDialog::keyPressEvent(event);
     }
+    if (const int32_t result = model_.Key(*key))
+        done(result);
+    else
+        update(); // the focus mark moved
 }
 
-void WarningDlg::reject() { done(WarningModel::Key(WarningKey::Escape)); }
+bool WarningDlg::focusNextPrevChild(bool) {
+    return false; // Tab moves between the two areas (keyPressEvent)
+}
+
+void WarningDlg::reject() { done(WarningArea::Cancel); }
 
 int WarningDlg::Run() {
     if (isModal())

@@ -232,5 +232,14 @@ int32_t WarningModel::Release() const {
 }
 
 int32_t WarningModel::Key(WarningKey key) {
-    return key == WarningKey::Enter ? WarningArea::Proceed : WarningArea::Cancel;
+    switch (key) {
+    case WarningKey::Enter: return keyFocus_;
+    case WarningKey::Escape: return WarningArea::Cancel;
+    case WarningKey::Next:
+    case WarningKey::Previous:
+        // Two areas: either step reaches the other one.
+        keyFocus_ = keyFocus_ == WarningArea::Proceed ? WarningArea::Cancel : WarningArea::Proceed;
+        return 0;
+    }
+    return 0;
 }

@@ -115,7 +115,10 @@ inline constexpr int32_t Proceed = 1; // warningLayout entry 0
 inline constexpr int32_t Cancel = 2;  // warningLayout entry 1
 } // namespace WarningArea
 
-enum class WarningKey { Enter, Escape };
+// Enter and Space answer with the area that holds the keyboard focus,
+// Escape cancels; Next (Tab, an arrow) and Previous move the focus between
+// the two areas.
+enum class WarningKey { Enter, Escape, Next, Previous };
 
 // The warning dialog's pointer and keys. A result of 0 means the dialog
 // stays open; 1 and 2 end it with proceed and cancel.
@@ -130,9 +133,14 @@ public:
     // repainted.
     bool Move(int32_t x, int32_t y);
     int32_t Release() const;
-    static int32_t Key(WarningKey key);
+    // The dialog's answer to a key, 0 when it stays open.
+    int32_t Key(WarningKey key);
+    // The area holding the keyboard focus: proceed when the dialog opens,
+    // so Enter goes on as it always did.
+    int32_t KeyFocus() const { return keyFocus_; }
 
 private:
+    int32_t keyFocus_ = WarningArea::Proceed;
     FunctionListState& lists_;
     const WarningLayout& layout_;
 };

@@ -238,8 +238,34 @@ TEST(WarningHover, OnlyACrossingIntoAnotherAreaAsksForARepaint) {
     EXPECT_EQ(model.Release(), WarningArea::Proceed);
     model.Move(45, 15);
     EXPECT_EQ(model.Release(), 0);
-    EXPECT_EQ(WarningModel::Key(WarningKey::Enter), WarningArea::Proceed);
-    EXPECT_EQ(WarningModel::Key(WarningKey::Escape), WarningArea::Cancel);
+    EXPECT_EQ(model.Key(WarningKey::Enter), WarningArea::Proceed);
+    EXPECT_EQ(model.Key(WarningKey::Escape), WarningArea::Cancel);
 }
 
 } // namespace
+
+// The warning's keys: the focus starts on proceed, so Enter goes on as it
+// always did; Tab or an arrow moves it to cancel, where Enter cancels;
+// Escape cancels wherever the focus is.
+TEST(WarningKeys, EnterAnswersWithTheFocusedArea) {
+    ProgramState state;
+    const struct {
+        std::vector<WarningKey> moves;
+        int32_t focus;
+        int32_t enter;
+    } cases[] = {
+        {{}, WarningArea::Proceed, WarningArea::Proceed},
+        {{WarningKey::Next}, WarningArea::Cancel, WarningArea::Cancel},
+        {{WarningKey::Previous}, WarningArea::Cancel, WarningArea::Cancel},
+        {{WarningKey::Next, WarningKey::Next}, WarningArea::Proceed, WarningArea::Proceed},
+        {{WarningKey::Next, WarningKey::Previous}, WarningArea::Proceed, WarningArea::Proceed},
+    };
+    for (const auto& c : cases) {
+        WarningModel model(state.lists, state.skin.warningLayout);
+        for (WarningKey key : c.moves)
+            EXPECT_EQ(model.Key(key), 0) << "a move ended the dialog";
+        EXPECT_EQ(model.KeyFocus(), c.focus);
+        EXPECT_EQ(model.Key(WarningKey::Escape), WarningArea::Cancel);
+        EXPECT_EQ(model.Key(WarningKey::Enter), c.enter);
+    }
+}

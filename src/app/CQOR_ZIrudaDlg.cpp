@@ -37,6 +37,7 @@
 #include "ui/LanguageMenus.h"
 #include "ui/MacroControls.h"
 #include "ui/PopupWindow.h"
+#include "ui/ScreenScale.h"
 #include "ui/SkinImages.h"
 #include "ui/WarningDlg.h"
 #include "ui/model/MacroPage.h"
@@ -186,7 +187,7 @@ CEditableListBox* CQOR_ZIrudaDlg::EventList() const {
 QImage CQOR_ZIrudaDlg::ComposedPage() {
     if (!state_ || !fonts_)
         return {};
-    return painter_.Compose(*state_, *fonts_).copy();
+    return painter_.Compose(*state_, *fonts_, devicePixelRatioF()).copy();
 }
 
 // --- Painting ------------------------------------------------------------------
@@ -197,7 +198,7 @@ void CQOR_ZIrudaDlg::paintEvent(QPaintEvent*) {
     // Composed off screen, then copied in one step; the platform clips the
     // copy to the part that needs painting.
     outline_.Follow(*this);
-    PaintShapedWindow(*this, painter_.Compose(*state_, *fonts_));
+    PaintShapedWindow(*this, painter_.Compose(*state_, *fonts_, devicePixelRatioF()));
     idleRelease_.start();
 }
 
@@ -233,7 +234,7 @@ void CQOR_ZIrudaDlg::mouseMoveEvent(QMouseEvent* event) {
     // A press on a slot that opened a list and is still held: over the
     // list the pointer is the list's, and nothing of the window lights up.
     if ((event->buttons() & Qt::LeftButton) && lists_ &&
-        lists_->PassHeldMove(event->globalPosition().toPoint())) {
+        lists_->PassHeldMove(event->globalPosition())) {
         model_->OnPointerLeave();
         return;
     }
@@ -241,7 +242,7 @@ void CQOR_ZIrudaDlg::mouseMoveEvent(QMouseEvent* event) {
     // the button ends the press.
     if (state_->page.pointerPressed && !(event->buttons() & Qt::LeftButton))
         model_->OnPressLost();
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     model_->OnPointerMove(p.x(), p.y());
 }
 
@@ -250,7 +251,7 @@ void CQOR_ZIrudaDlg::mousePressEvent(QMouseEvent* event) {
         return QWidget::mousePressEvent(event);
     const Page before = state_->page.CurrentPage();
     dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     // A modal dialog (the left-button warning) takes the pointer away from
     // the window; once it has gone, a press with no move before it must
     // still act on the entry under the pointer.
@@ -265,12 +266,12 @@ void CQOR_ZIrudaDlg::mouseReleaseEvent(QMouseEvent* event) {
     ownDrag_ = false;
     // Released over a list the press opened: the list chooses, and no entry
     // of the window under it acts; the window's press just ends.
-    if (lists_ && lists_->PassHeldRelease(event->globalPosition().toPoint())) {
+    if (lists_ && lists_->PassHeldRelease(event->globalPosition())) {
         model_->OnPressLost();
         return;
     }
     const Page before = state_->page.CurrentPage();
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     model_->OnPointerRelease(p.x(), p.y());
     AfterPageChange(before);
 }

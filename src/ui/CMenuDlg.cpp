@@ -6,6 +6,7 @@
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
+#include "ui/ScreenScale.h"
 #include "ui/ShapedWindow.h"
 #include "ui/model/FunctionListModel.h"
 
@@ -28,7 +29,7 @@ QImage CMenuDlg::Composed() {
     for (int32_t row = ListRow::FirstFunction; row <= ListRow::LastCategory; ++row)
         look.texts.push_back(QString::fromStdString(model_.RowText(row)));
     return ComposeList(images_, state_.skinsDir, kFunctionListImages, look,
-                       fonts_.ForLanguage(state_.language));
+                       fonts_.ForLanguage(state_.language), devicePixelRatioF());
 }
 
 void CMenuDlg::paintEvent(QPaintEvent*) {
@@ -36,7 +37,7 @@ void CMenuDlg::paintEvent(QPaintEvent*) {
 }
 
 void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     model_.ListMove(p.x(), p.y());
 }
 

@@ -6,6 +6,7 @@
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
+#include "ui/ScreenScale.h"
 #include "ui/ShapedWindow.h"
 #include "ui/model/FunctionListModel.h"
 
@@ -31,7 +32,7 @@ QImage CSubMenuDlg::Composed() {
     for (int32_t item = 1; item <= state_.lists.subItemCount; ++item)
         look.texts.push_back(QString::fromStdString(model_.SubItemText(item)));
     return ComposeList(images_, state_.skinsDir, kSubListImages, look,
-                       fonts_.ForLanguage(state_.language));
+                       fonts_.ForLanguage(state_.language), devicePixelRatioF());
 }
 
 void CSubMenuDlg::paintEvent(QPaintEvent*) {
@@ -39,7 +40,7 @@ void CSubMenuDlg::paintEvent(QPaintEvent*) {
 }
 
 void CSubMenuDlg::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     model_.SubMove(p.x(), p.y());
 }
 

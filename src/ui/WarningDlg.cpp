@@ -9,6 +9,7 @@
 #include "program/ProgramState.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
+#include "ui/ScreenScale.h"
 #include "ui/ShapedWindow.h"
 
 namespace {
@@ -52,7 +53,7 @@ QImage WarningDlg::Composed() {
     const FunctionListState& lists = state_.lists;
     return ComposeWarning(images_, state_.skinsDir, QSize(lists.warningWidth, lists.warningHeight),
                           lists.warningHover, state_.skin.warningLayout,
-                          fonts_.ForLanguage(state_.language));
+                          fonts_.ForLanguage(state_.language), devicePixelRatioF());
 }
 
 void WarningDlg::showEvent(QShowEvent* event) {
@@ -66,7 +67,7 @@ void WarningDlg::paintEvent(QPaintEvent*) {
 }
 
 void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     if (model_.Move(p.x(), p.y()))
         update();
 }

@@ -61,8 +61,8 @@ Picture Supersampled(int w, int h, const std::function<void(QPainter&)>& draw) {
         p.scale(2, 2);
         draw(p);
     }
-    QImage small =
-        big.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    QImage small = big.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
     return {std::move(small), std::move(big)};
 }
 

@@ -68,7 +68,7 @@ double P95(const std::vector<double>& v) {
     return s.empty() ? 0.0 : s[std::min(s.size() - 1, s.size() * 95 / 100)];
 }
 
-void FullPaint(benchmark::State& bench, Page page, bool decodeEachTime, double ratio = 1.0) {
+void FullPaint(benchmark::State& bench, Page page, bool decodeEachTime, double ratio) {
     Fixture& f = Shared();
     f.state.page.currentPage = static_cast<uint8_t>(page);
     f.painter.Compose(f.state, f.fonts, ratio); // warm the cache
@@ -184,12 +184,12 @@ template <typename... Args> void Register(const char* name, int repetitions, Arg
 
 int main(int argc, char** argv) {
     Shared();
-    Register("full_paint/main", 200, FullPaint, Page::Main, false);
-    Register("full_paint/advanced", 200, FullPaint, Page::Advanced, false);
-    Register("full_paint/color", 200, FullPaint, Page::Color, false);
-    Register("full_paint_decoding/main", 200, FullPaint, Page::Main, true);
-    Register("full_paint_decoding/advanced", 200, FullPaint, Page::Advanced, true);
-    Register("full_paint_decoding/color", 200, FullPaint, Page::Color, true);
+    Register("full_paint/main", 200, FullPaint, Page::Main, false, 1.0);
+    Register("full_paint/advanced", 200, FullPaint, Page::Advanced, false, 1.0);
+    Register("full_paint/color", 200, FullPaint, Page::Color, false, 1.0);
+    Register("full_paint_decoding/main", 200, FullPaint, Page::Main, true, 1.0);
+    Register("full_paint_decoding/advanced", 200, FullPaint, Page::Advanced, true, 1.0);
+    Register("full_paint_decoding/color", 200, FullPaint, Page::Color, true, 1.0);
     Register("hover_change/main", 200, HoverChange, 1.0);
     Register("full_paint/main@1.5", 200, FullPaint, Page::Main, false, 1.5);
     Register("hover_change/main@1.5", 200, HoverChange, 1.5);

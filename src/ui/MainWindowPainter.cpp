@@ -117,16 +117,29 @@ const QImage& MainWindowPainter::Compose(const ProgramState& state, const SkinFo
     if (size.width() <= 0 || size.height() <= 0)
         size = baseImage.isNull() ? QSize(1, 1) : LogicalSize(baseImage);
     const QSize deviceSize = ToDeviceSize(size, ratio).expandedTo(QSize(1, 1));
-    if (surface_.size() != deviceSize || surface_.format() != QImage::Format_RGB32)
-        surface_ = QImage(deviceSize, QImage::Format_RGB32);
-    surface_.setDevicePixelRatio(ratio);
     const QRect bounds(QPoint(0, 0), size);
-    // Every paint starts again from the base image; where it is missing or
-    // too small the page is black.
-    if (baseImage.isNull() || baseImage.width() < deviceSize.width() ||
-        baseImage.height() < deviceSize.height())
-        surface_.fill(Qt::black);
-    CopyEntryArea(surface_, baseImage, bounds);
+    const bool baseCovers = !baseImage.isNull() && baseImage.width() >= deviceSize.width() &&
+                            baseImage.height() >= deviceSize.height();
+    // Every paint starts again from the base image. The surface still holds
+    // the last paint over the same base, so only what that paint drew over
+    // the base is put back: at 2x a whole copy is most of a paint's time.
+    const bool sameBase = baseCovers && surface_.size() == deviceSize &&
+                          surface_.format() == QImage::Format_RGB32 &&
+                          surface_.devicePixelRatio() == ratio && baseKey_ == baseImage.cacheKey();
+    if (sameBase) {
+        for (const QRect& area : drawn_)
+            CopyEntryArea(surface_, baseImage, area);
+    } else {
+        if (surface_.size() != deviceSize || surface_.format() != QImage::Format_RGB32)
+            surface_ = QImage(deviceSize, QImage::Format_RGB32);
+        surface_.setDevicePixelRatio(ratio);
+        // Where the base image is missing or too small the page is black.
+        if (!baseCovers)
+            surface_.fill(Qt::black);
+        CopyEntryArea(surface_, baseImage, bounds);
+    }
+    baseKey_ = baseCovers ? baseImage.cacheKey() : 0;
+    drawn_.clear();
 
     // Texts are drawn at the device's resolution: the painter maps the
     // layout's logical positions through the surface's ratio.
@@ -135,14 +148,18 @@ const QImage& MainWindowPainter::Compose(const ProgramState& state, const SkinFo
     const QFontMetrics metrics = painter.fontMetrics();
     for (const PaintOp& op : plan_.ops) {
         switch (op.kind) {
-        case PaintOp::Kind::Copy:
-            CopyEntryArea(surface_, images[static_cast<int>(op.image)],
-                          Clipped(op.x, op.y, op.width, op.height, bounds));
+        case PaintOp::Kind::Copy: {
+            const QRect area = Clipped(op.x, op.y, op.width, op.height, bounds);
+            CopyEntryArea(surface_, images[static_cast<int>(op.image)], area);
+            drawn_.push_back(area);
             break;
-        case PaintOp::Kind::Fill:
-            FillEntryArea(surface_, Clipped(op.x, op.y, op.width, op.height, bounds),
-                          ToQColor(op.colour).rgb());
+        }
+        case PaintOp::Kind::Fill: {
+            const QRect area = Clipped(op.x, op.y, op.width, op.height, bounds);
+            FillEntryArea(surface_, area, ToQColor(op.colour).rgb());
+            drawn_.push_back(area);
             break;
+        }
         case PaintOp::Kind::Text: {
             // Texts are placed by the entry's own numbers (a text wider than
             // its entry starts left of it); entries far off the window are
@@ -157,7 +174,13 @@ const QImage& MainWindowPainter::Compose(const ProgramState& state, const SkinFo
             else
                 origin = CentredTextOrigin(area, metrics.horizontalAdvance(text), h);
             painter.setPen(ToQColor(op.colour));
-            painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);
+            const QPoint baseline(origin.x(), origin.y() + metrics.ascent());
+            painter.drawText(baseline, text);
+            // The glyphs' ink and their advance, with room for antialiasing
+            // and overhangs the metrics leave out.
+            const QRect ink = metrics.boundingRect(text).translated(baseline) |
+                              QRect(origin, QSize(metrics.horizontalAdvance(text), h));
+            drawn_.push_back(ink.adjusted(-h / 2 - 2, -2, h / 2 + 2, 2).intersected(bounds));
             break;
         }
         }

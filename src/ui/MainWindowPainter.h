@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QRect>
 #include <optional>
+#include <vector>
 
 #include "ui/Fonts.h"
 #include "ui/SkinImages.h"
@@ -27,6 +28,8 @@ public:
         images_.Clear();
         imagesPage_.reset();
         surface_ = QImage();
+        baseKey_ = 0;
+        drawn_.clear();
     }
 
 private:
@@ -35,6 +38,10 @@ private:
     std::optional<Page> imagesPage_;
     PaintPlan plan_;
     QImage surface_;
+    // The base image the surface was last started from, and the areas the
+    // last paint drew over it (logical pixels).
+    qint64 baseKey_ = 0;
+    std::vector<QRect> drawn_;
 };
 
 // Copies the area of `entry` from `source` to the same place of the

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTransform>
+#include <functional>
 
 #include "QtTestApp.h"
 #include "RecordingPrompts.h"
@@ -352,6 +353,55 @@ TEST(PageAtRatio, ListsAndTheWarningComeAtTheRatio) {
                                               at.state.skin.warningLayout, font, ratio);
         EXPECT_EQ(warning.size(), ToDeviceSize(QSize(120, 80), ratio)) << ratio;
         EXPECT_EQ(warning.devicePixelRatio(), ratio);
+    }
+}
+
+// A paint puts back only what the last paint drew over the same base: after
+// any sequence of changes the page is the one a fresh painter composes.
+TEST(PageAtRatio, APaintAfterOthersIsTheFreshPage) {
+    PageAt at;
+    for (double ratio : {1.0, 2.0}) {
+        MainWindowPainter painter;
+        const std::vector<std::function<void(ProgramState&)>> steps{
+            [](ProgramState& s) { s.page.mainHover = 27; },
+            [](ProgramState& s) { s.page.pointerPressed = true; },
+            [](ProgramState& s) {
+                s.page.mainHover = 12;
+                s.page.pointerPressed = false;
+            },
+            [](ProgramState& s) {
+                s.profile.DPI_SET[1] = 2;
+                s.profile.DPI_LEVEL = 3;
+            },
+            [](ProgramState& s) { s.profile.K[2] = 24; }, // a longer function name
+            [](ProgramState& s) {
+                s.profile.K[2] = 1;
+                s.page.mainHover = 255;
+            },
+            [](ProgramState& s) { s.page.currentPage = static_cast<uint8_t>(Page::Advanced); },
+            [](ProgramState& s) {
+                s.profile.FIRE_TIME = 300;
+                s.page.advancedHover = 5;
+            },
+            [](ProgramState& s) {
+                s.profile.FIRE_TIME = 8;
+                s.page.advancedHover = 255;
+            },
+            [](ProgramState& s) { s.page.currentPage = static_cast<uint8_t>(Page::Main); },
+        };
+        ProgramState& state = at.state;
+        state.profile = FactoryProfile1();
+        state.page.currentPage = static_cast<uint8_t>(Page::Main);
+        state.page.mainHover = 255;
+        state.page.pointerPressed = false;
+        painter.Compose(state, at.fonts, ratio);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            steps[i](state);
+            const QImage kept = painter.Compose(state, at.fonts, ratio).copy();
+            MainWindowPainter fresh;
+            ASSERT_TRUE(kept == fresh.Compose(state, at.fonts, ratio))
+                << "ratio " << ratio << " after step " << i;
+        }
     }
 }
 

@@ -3,7 +3,9 @@
 // one hover change (pointer model, plan and composition), and the pointer
 // sweeping across the advanced page's controls. Each repetition is a single
 // paint (a single move for the sweep), so the median, p95 and p99 are those
-// of paints.
+// of paints. The main page's full paint and hover change run again for
+// screens scaled 1.5 and 2 (names ending "@1.5", "@2"): the page is then
+// composed at the device's resolution from the 2x pictures.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -66,25 +68,25 @@ double P95(const std::vector<double>& v) {
     return s.empty() ? 0.0 : s[std::min(s.size() - 1, s.size() * 95 / 100)];
 }
 
-void FullPaint(benchmark::State& bench, Page page, bool decodeEachTime) {
+void FullPaint(benchmark::State& bench, Page page, bool decodeEachTime, double ratio) {
     Fixture& f = Shared();
     f.state.page.currentPage = static_cast<uint8_t>(page);
-    f.painter.Compose(f.state, f.fonts); // warm the cache
+    f.painter.Compose(f.state, f.fonts, ratio); // warm the cache
     for (auto _ : bench) {
         if (decodeEachTime)
             f.painter.Release();
-        benchmark::DoNotOptimize(f.painter.Compose(f.state, f.fonts).constBits());
+        benchmark::DoNotOptimize(f.painter.Compose(f.state, f.fonts, ratio).constBits());
     }
 }
 
 // Paints when the model asks, as the window does.
 class PaintingActions : public PointerActions {
 public:
-    explicit PaintingActions(Fixture& f) : f_(f) {}
+    explicit PaintingActions(Fixture& f, double ratio = 1.0) : f_(f), ratio_(ratio) {}
     void Repaint(RepaintArea) override { pending_ = true; }
     void PaintNow() override {
         if (pending_)
-            benchmark::DoNotOptimize(f_.painter.Compose(f_.state, f_.fonts).constBits());
+            benchmark::DoNotOptimize(f_.painter.Compose(f_.state, f_.fonts, ratio_).constBits());
         pending_ = false;
     }
     void StartWindowDrag() override {}
@@ -114,14 +116,15 @@ public:
 
 private:
     Fixture& f_;
+    double ratio_;
     bool pending_ = false;
 };
 
-void HoverChange(benchmark::State& bench) {
+void HoverChange(benchmark::State& bench, double ratio) {
     Fixture& f = Shared();
     f.state.page.currentPage = static_cast<uint8_t>(Page::Main);
     NullPointerSettings pointer;
-    PaintingActions actions(f);
+    PaintingActions actions(f, ratio);
     NullHidServices noMouse;
     PointerModel model(f.state, noMouse, pointer, actions);
     // Between two DPI cells: every move changes the hover and paints.
@@ -181,13 +184,18 @@ template <typename... Args> void Register(const char* name, int repetitions, Arg
 
 int main(int argc, char** argv) {
     Shared();
-    Register("full_paint/main", 200, FullPaint, Page::Main, false);
-    Register("full_paint/advanced", 200, FullPaint, Page::Advanced, false);
-    Register("full_paint/color", 200, FullPaint, Page::Color, false);
-    Register("full_paint_decoding/main", 200, FullPaint, Page::Main, true);
-    Register("full_paint_decoding/advanced", 200, FullPaint, Page::Advanced, true);
-    Register("full_paint_decoding/color", 200, FullPaint, Page::Color, true);
-    Register("hover_change/main", 200, HoverChange);
+    Register("full_paint/main", 200, FullPaint, Page::Main, false, 1.0);
+    Register("full_paint/advanced", 200, FullPaint, Page::Advanced, false, 1.0);
+    Register("full_paint/color", 200, FullPaint, Page::Color, false, 1.0);
+    Register("full_paint_decoding/main", 200, FullPaint, Page::Main, true, 1.0);
+    Register("full_paint_decoding/advanced", 200, FullPaint, Page::Advanced, true, 1.0);
+    Register("full_paint_decoding/color", 200, FullPaint, Page::Color, true, 1.0);
+    Register("hover_change/main", 200, HoverChange, 1.0);
+    Register("full_paint/main@1.5", 200, FullPaint, Page::Main, false, 1.5);
+    Register("hover_change/main@1.5", 200, HoverChange, 1.5);
+    Register("full_paint/main@2", 200, FullPaint, Page::Main, false, 2.0);
+    Register("full_paint_decoding/main@2", 200, FullPaint, Page::Main, true, 2.0);
+    Register("hover_change/main@2", 200, HoverChange, 2.0);
     Register("hover_sweep/advanced", 1000, HoverSweep);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

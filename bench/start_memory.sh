@@ -5,7 +5,8 @@
 #    inside the umockdev testbed that carries the mouse, alternately, RUNS
 #    times each (after one warm-up start of each): time from exec until the
 #    X server maps the window and until the window shows its first drawing,
-#    and resident memory 3 s after that;
+#    and resident memory 3 s after that; both again on a screen scaled 2x
+#    (QT_SCALE_FACTOR=2), where vornel draws from the 2x pictures;
 #  - press to report: a mouse button bound to a consumer key, pressed
 #    PRESSES times through the testbed, against a small C program that
 #    answers each input report with one feature report through the same
@@ -21,7 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 runs=${2:-10} presses=${3:-200}
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec "$here/../tests/e2e/with_xvfb.sh" "-screen 0 1280x800x24" "$0" "$build" "$runs" "$presses"
+  exec "$here/../tests/e2e/with_xvfb.sh" "-screen 0 1800x1300x24" "$0" "$build" "$runs" "$presses"
 fi
 bin=$build/bin
 testbed=$bin/device_mouse_testbed
@@ -58,15 +59,19 @@ in_testbed() {
 # --- Start time and memory --------------------------------------------------
 : > "$work/start.minimal"
 : > "$work/start.vornel"
+: > "$work/start.minimal2x"
+: > "$work/start.vornel2x"
 for i in $(seq 0 "$runs"); do
-  for who in minimal vornel; do
-    if [ "$who" = minimal ]; then program=$bin/bench_minimal_window; else program=$work/vornel; fi
+  for who in minimal vornel minimal2x vornel2x; do
+    case $who in minimal*) program=$bin/bench_minimal_window ;; *) program=$work/vornel ;; esac
+    case $who in *2x) export QT_SCALE_FACTOR=2 ;; *) unset QT_SCALE_FACTOR ;; esac
     line=$(in_testbed -- "$bin/bench_map_launch" -- "$program")
     [ "$line" != fail ] || { echo "$who: no window" >&2; exit 1; }
     # Start 0 of each only warms the caches.
     [ "$i" -eq 0 ] || echo "$line" >> "$work/start.$who"
   done
 done
+unset QT_SCALE_FACTOR
 
 # --- Press to report ----------------------------------------------------------
 # Slot 3 (device button 5) bound to consumer key 24 (volume up).
@@ -135,10 +140,11 @@ def row(label, floor, program, unit="ms", digits=0):
     ratio = program / floor
     print(f"| {label} | {floor:.{digits}f} {unit} | {program:.{digits}f} {unit} | {ratio:.2f}x |")
 
-mt, md, mm = starts("minimal")
-vt, vd, vm = starts("vornel")
-if mt and vt:
-    print(f"Start inside the testbed, {runs} starts each, alternately")
+for scaled in ("", "2x"):
+  mt, md, mm = starts("minimal" + scaled)
+  vt, vd, vm = starts("vornel" + scaled)
+  if mt and vt:
+    print(f"Start inside the testbed{', screen scaled 2x' if scaled else ''}, {runs} starts each, alternately")
     print("| | minimal Qt window | vornel | ratio |")
     print("|---|---|---|---|")
     row("exec to window mapped, median", statistics.median(mt), statistics.median(vt))

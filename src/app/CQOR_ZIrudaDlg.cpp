@@ -40,6 +40,7 @@
 #include "ui/LanguageMenus.h"
 #include "ui/MacroControls.h"
 #include "ui/PopupWindow.h"
+#include "ui/ScreenScale.h"
 #include "ui/SkinImages.h"
 #include "ui/WarningDlg.h"
 #include "ui/model/AccessibleControls.h"
@@ -236,7 +237,7 @@ CEditableListBox* CQOR_ZIrudaDlg::EventList() const {
 QImage CQOR_ZIrudaDlg::ComposedPage() {
     if (!state_ || !fonts_)
         return {};
-    return painter_.Compose(*state_, *fonts_).copy();
+    return painter_.Compose(*state_, *fonts_, devicePixelRatioF()).copy();
 }
 
 // --- Painting ------------------------------------------------------------------
@@ -247,7 +248,7 @@ void CQOR_ZIrudaDlg::paintEvent(QPaintEvent*) {
     // Composed off screen, then copied in one step; the platform clips the
     // copy to the part that needs painting.
     outline_.Follow(*this);
-    PaintShapedWindow(*this, painter_.Compose(*state_, *fonts_));
+    PaintShapedWindow(*this, painter_.Compose(*state_, *fonts_, devicePixelRatioF()));
     if (keyboard_focus_) {
         QPainter mark(this);
         keyboard_focus_->PaintMark(mark);
@@ -266,7 +267,7 @@ void CQOR_ZIrudaDlg::ClickAt(QPoint local) {
     if (!model_)
         return;
     const QPointer<CQOR_ZIrudaDlg> self(this);
-    const QPoint global = mapToGlobal(local);
+    const QPointF global = mapToGlobal(QPointF(local));
     PressAt(local);
     // The press may have run a modal dialog, during which the program may have ended.
     if (!self)
@@ -326,7 +327,7 @@ void CQOR_ZIrudaDlg::mouseMoveEvent(QMouseEvent* event) {
     // A press on a slot that opened a list and is still held: over the
     // list the pointer is the list's, and nothing of the window lights up.
     if ((event->buttons() & Qt::LeftButton) && lists_ &&
-        lists_->PassHeldMove(event->globalPosition().toPoint())) {
+        lists_->PassHeldMove(event->globalPosition())) {
         model_->OnPointerLeave();
         return;
     }
@@ -334,7 +335,7 @@ void CQOR_ZIrudaDlg::mouseMoveEvent(QMouseEvent* event) {
     // the button ends the press.
     if (state_->page.pointerPressed && !(event->buttons() & Qt::LeftButton))
         model_->OnPressLost();
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     model_->OnPointerMove(p.x(), p.y());
 }
 
@@ -342,7 +343,7 @@ void CQOR_ZIrudaDlg::mousePressEvent(QMouseEvent* event) {
     if (!model_ || event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    PressAt(event->position().toPoint());
+    PressAt(PointerPixel(*this, *event));
 }
 
 void CQOR_ZIrudaDlg::PressAt(QPoint p) {
@@ -359,10 +360,10 @@ void CQOR_ZIrudaDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (!model_ || event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     ownDrag_ = false;
-    ReleaseAt(event->position().toPoint(), event->globalPosition().toPoint());
+    ReleaseAt(PointerPixel(*this, *event), event->globalPosition());
 }
 
-void CQOR_ZIrudaDlg::ReleaseAt(QPoint p, QPoint global) {
+void CQOR_ZIrudaDlg::ReleaseAt(QPoint p, QPointF global) {
     // Released over a list the press opened: the list chooses, and no entry
     // of the window under it acts; the window's press just ends.
     if (lists_ && lists_->PassHeldRelease(global)) {

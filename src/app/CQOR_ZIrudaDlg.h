@@ -184,7 +184,7 @@ private:
     // The left button's press and release at a point of the window, from
     // the pointer or from an assistive technology's click.
     void PressAt(QPoint local);
-    void ReleaseAt(QPoint local, QPoint global);
+    void ReleaseAt(QPoint local, QPointF global);
     void OpenEventMenuAtSelection();
 
     ProgramState* state_ = nullptr;

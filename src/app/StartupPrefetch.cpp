@@ -1,6 +1,7 @@
 #include "app/StartupPrefetch.h"
 
 #include "ui/JpegFile.h"
+#include "ui/ScreenScale.h"
 #include "ui/SkinImages.h"
 
 namespace {
@@ -34,8 +35,10 @@ void StartupPrefetch::Run(const std::function<std::string()>& findSkinsDir) {
     };
     for (const SkinImage::Group& group : SkinImage::Groups()) {
         readSize(group.mask);
-        for (std::string_view name : group.images)
+        for (std::string_view name : group.images) {
             readSize(name);
+            readSize(ScaledImageName(name, 2)); // for a scaled screen; absent from some skins
+        }
     }
     sizesPromise_.set_value(std::move(sizes));
 

@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
+#include "ui/ScreenScale.h"
 #include "ui/ShapedWindow.h"
 #include "ui/model/FunctionListModel.h"
 
@@ -32,7 +33,7 @@ QImage CMenuDlg::Composed() {
     for (int32_t row = ListRow::FirstFunction; row <= ListRow::LastCategory; ++row)
         look.texts.push_back(QString::fromStdString(model_.RowText(row)));
     QImage list = ComposeList(images_, state_.skinsDir, kFunctionListImages, look,
-                              fonts_.ForLanguage(state_.language));
+                              fonts_.ForLanguage(state_.language), devicePixelRatioF());
     if (focusRow_ >= 1 && focusRow_ != kNoEntry) {
         // Inside the row: the list's window is cut to its rows.
         QPainter painter(&list);
@@ -55,7 +56,7 @@ void CMenuDlg::paintEvent(QPaintEvent*) {
 }
 
 void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     model_.ListMove(p.x(), p.y());
 }
 

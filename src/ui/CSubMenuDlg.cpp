@@ -9,6 +9,7 @@
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
 #include "ui/ListWindow.h"
+#include "ui/ScreenScale.h"
 #include "ui/ShapedWindow.h"
 #include "ui/model/FunctionListModel.h"
 
@@ -34,7 +35,7 @@ QImage CSubMenuDlg::Composed() {
     for (int32_t item = 1; item <= state_.lists.subItemCount; ++item)
         look.texts.push_back(QString::fromStdString(model_.SubItemText(item)));
     QImage list = ComposeList(images_, state_.skinsDir, kSubListImages, look,
-                              fonts_.ForLanguage(state_.language));
+                              fonts_.ForLanguage(state_.language), devicePixelRatioF());
     if (focusRow_ >= 1 && focusRow_ != kNoEntry) {
         // Inside the row: the list's window is cut to its rows.
         QPainter painter(&list);
@@ -57,7 +58,7 @@ void CSubMenuDlg::paintEvent(QPaintEvent*) {
 }
 
 void CSubMenuDlg::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     model_.SubMove(p.x(), p.y());
 }
 

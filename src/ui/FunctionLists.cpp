@@ -7,6 +7,7 @@
 #include "program/ProgramState.h"
 #include "ui/CMenuDlg.h"
 #include "ui/CSubMenuDlg.h"
+#include "ui/ScreenScale.h"
 #include "ui/WarningDlg.h"
 
 namespace {
@@ -22,10 +23,10 @@ void Discard(QWidget* window) {
 
 // The point in `list`'s own coordinates when it lies on the shown part of
 // the list (its window is larger than the outline it is cut to).
-std::optional<QPoint> PointOnList(const QWidget* list, const QPoint& global) {
+std::optional<QPoint> PointOnList(const QWidget* list, const QPointF& global) {
     if (!list || !list->isVisible())
         return std::nullopt;
-    const QPoint local = list->mapFromGlobal(global);
+    const QPoint local = LogicalPixelAt(list->mapFromGlobal(global), list->devicePixelRatioF());
     if (!list->rect().contains(local) || !list->mask().contains(local))
         return std::nullopt;
     return local;
@@ -54,7 +55,7 @@ void FunctionLists::Close() {
 }
 
 // The sub-list first: it is the one on top where the two windows meet.
-bool FunctionLists::PassHeldMove(const QPoint& global) {
+bool FunctionLists::PassHeldMove(const QPointF& global) {
     if (!pressOpenedList_)
         return false;
     if (const auto p = PointOnList(sub_.data(), global)) {
@@ -68,7 +69,7 @@ bool FunctionLists::PassHeldMove(const QPoint& global) {
     return false;
 }
 
-bool FunctionLists::PassHeldRelease(const QPoint& global) {
+bool FunctionLists::PassHeldRelease(const QPointF& global) {
     if (!std::exchange(pressOpenedList_, false))
         return false;
     // The release may come without a move at its place: the row under it

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointF>
 #include <QPointer>
 
 #include "ui/model/FunctionListModel.h"
@@ -33,9 +34,9 @@ public:
     // chooses the row. True when a list took the point. A press that had
     // the left-button warning answered first is over by then: the dialog
     // took the pointer.
-    bool PassHeldMove(const QPoint& global);
+    bool PassHeldMove(const QPointF& global);
     // Ends the press, whether a list took the release or not.
-    bool PassHeldRelease(const QPoint& global);
+    bool PassHeldRelease(const QPointF& global);
 
     // The keyboard in the lists: the row (item) it rests on, as if the
     // pointer did (kNoEntry for none), and a choice as a release there.

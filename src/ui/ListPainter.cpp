@@ -5,18 +5,21 @@
 #include <algorithm>
 
 #include "ui/MainWindowPainter.h"
+#include "ui/ScreenScale.h"
 
 namespace {
 
 const QColor kWhite(255, 255, 255);
 const QColor kRed(255, 0, 0);
 
-// A surface of `size` that starts as `base`; black where the base image is
-// missing or too small.
-QImage Surface(const QImage& base, QSize size) {
-    QImage surface(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+// A surface of `size` logical pixels at `ratio` that starts as `base`;
+// black where the base image is missing or too small.
+QImage Surface(const QImage& base, QSize size, double ratio) {
+    const QSize logical = size.expandedTo(QSize(1, 1));
+    QImage surface(ToDeviceSize(logical, ratio).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    surface.setDevicePixelRatio(ratio);
     surface.fill(Qt::black);
-    CopyEntryArea(surface, base, surface.rect());
+    CopyEntryArea(surface, base, QRect(QPoint(0, 0), logical));
     return surface;
 }
 
@@ -39,8 +42,9 @@ void DrawCentred(QPainter& painter, const QRect& area, const QString& text, cons
 } // namespace
 
 QImage ComposeList(SkinImageCache& images, const std::string& skinsDir, const ListImages& names,
-                   const ListLook& look, const QFont& font) {
-    QImage surface = Surface(images.Load(skinsDir, names.normal), QSize(look.width, look.height));
+                   const ListLook& look, const QFont& font, double ratio) {
+    QImage surface =
+        Surface(images.Load(skinsDir, names.normal, ratio), QSize(look.width, look.height), ratio);
     if (look.rowHeight <= 0)
         return surface;
     // Rows 11 and 12 lie below the images but for the closing line; with no
@@ -48,7 +52,8 @@ QImage ComposeList(SkinImageCache& images, const std::string& skinsDir, const Li
     const QRect band(0, (std::clamp(look.hover, 1, 13) - 1) * look.rowHeight, look.width,
                      look.rowHeight);
     if (look.hover >= 1 && look.hover <= 12)
-        CopyEntryArea(surface, images.Load(skinsDir, look.pressed ? names.down : names.over), band);
+        CopyEntryArea(surface, images.Load(skinsDir, look.pressed ? names.down : names.over, ratio),
+                      band);
 
     QPainter painter(&surface);
     painter.setFont(font);
@@ -61,10 +66,10 @@ QImage ComposeList(SkinImageCache& images, const std::string& skinsDir, const Li
 }
 
 QImage ComposeWarning(SkinImageCache& images, const std::string& skinsDir, QSize size, int hover,
-                      const WarningLayout& layout, const QFont& font) {
-    QImage surface = Surface(images.Load(skinsDir, SkinImage::WarningNormal), size);
+                      const WarningLayout& layout, const QFont& font, double ratio) {
+    QImage surface = Surface(images.Load(skinsDir, SkinImage::WarningNormal, ratio), size, ratio);
     if (hover == 1 || hover == 2)
-        CopyEntryArea(surface, images.Load(skinsDir, SkinImage::WarningOver),
+        CopyEntryArea(surface, images.Load(skinsDir, SkinImage::WarningOver, ratio),
                       AreaOf(layout[static_cast<std::size_t>(hover - 1)]));
     QPainter painter(&surface);
     painter.setFont(font);

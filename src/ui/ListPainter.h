@@ -33,12 +33,13 @@ struct ListLook {
     std::vector<QString> texts;
 };
 
-// Composes a list off screen, width x height; the window copies it in one step.
+// Composes a list off screen, width x height logical pixels drawn for a
+// screen of device pixel ratio `ratio`; the window copies it in one step.
 QImage ComposeList(SkinImageCache& images, const std::string& skinsDir, const ListImages& names,
-                   const ListLook& look, const QFont& font);
+                   const ListLook& look, const QFont& font, double ratio = 1.0);
 
 // Composes the left-button warning: its base image, the area under the
 // pointer (1 proceed, 2 cancel) from the over image, and the three captions
 // centred in red.
 QImage ComposeWarning(SkinImageCache& images, const std::string& skinsDir, QSize size, int hover,
-                      const WarningLayout& layout, const QFont& font);
+                      const WarningLayout& layout, const QFont& font, double ratio = 1.0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/JpegFile.h"
+#include "ui/ScreenScale.h"
 
 namespace SkinImage {
 const std::vector<Group>& Groups() {
@@ -36,21 +37,71 @@ QImage LoadSkinImage(const QString& path) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage SkinImageCache::Load(const std::string& skinsDir, std::string_view name) {
-    const QString path = SkinImagePath(skinsDir, name);
+namespace {
+
+// The file an image at `ratio` comes from and that file's scale: the 2x file
+// where the ratio asks for it and it is there.
+std::pair<QString, int> SourceFile(const std::string& skinsDir, std::string_view name,
+                                   double ratio) {
+    const int scale = SkinImageScaleFor(ratio);
+    if (scale != 1) {
+        const QString scaled = SkinImagePath(skinsDir, ScaledImageName(name, scale));
+        if (QFileInfo::exists(scaled))
+            return {scaled, scale};
+    }
+    return {SkinImagePath(skinsDir, name), 1};
+}
+
+QImage AtRatio(QImage image, int scale, double ratio) {
+    if (image.isNull())
+        return image;
+    if (scale != ratio) {
+        const QSize logical(image.width() / scale, image.height() / scale);
+        image = image
+                    .scaled(ToDeviceSize(logical, ratio).expandedTo(QSize(1, 1)),
+                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGB32);
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QImage Decode(const QString& path, int scale, const std::string& skinsDir, std::string_view name,
+              double ratio) {
+    QImage image = LoadSkinImage(path);
+    // An unreadable 2x file: the 1x one, scaled.
+    if (image.isNull() && scale != 1)
+        return AtRatio(LoadSkinImage(SkinImagePath(skinsDir, name)), 1, ratio);
+    return AtRatio(std::move(image), scale, ratio);
+}
+
+} // namespace
+
+QImage LoadSkinImageAt(const std::string& skinsDir, std::string_view name, double ratio) {
+    const auto [path, scale] = SourceFile(skinsDir, name, ratio);
+    return Decode(path, scale, skinsDir, name, ratio);
+}
+
+QImage SkinImageCache::Load(const std::string& skinsDir, std::string_view name, double ratio) {
+    if (ratio != ratio_) {
+        entries_.clear();
+        ratio_ = ratio;
+    }
+    const QString key = SkinImagePath(skinsDir, name);
+    const auto [path, scale] = SourceFile(skinsDir, name, ratio);
     const QFileInfo info(path);
     if (!info.exists()) {
-        entries_.remove(path);
+        entries_.remove(key);
         return {};
     }
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
-    auto it = entries_.find(path);
-    if (it != entries_.end() && it->modified == modified && it->size == size)
+    auto it = entries_.find(key);
+    if (it != entries_.end() && it->path == path && it->modified == modified && it->size == size)
         return it->image;
-    Entry entry{modified, size, LoadSkinImage(path)};
+    Entry entry{path, modified, size, Decode(path, scale, skinsDir, name, ratio)};
     QImage image = entry.image;
-    entries_.insert(path, std::move(entry));
+    entries_.insert(key, std::move(entry));
     return image;
 }
 
@@ -76,6 +127,13 @@ std::optional<SkinImageProblem> FindBrokenSkinImage(const std::string& skinsDir,
             const QSize image = sizeOf(SkinImagePath(skinsDir, name));
             if (!image.isValid() || image.width() < mask.width() || image.height() < mask.height())
                 return SkinImageProblem{SkinImagePath(skinsDir, name).toStdString(), image.isValid()};
+            const QString scaledPath = SkinImagePath(skinsDir, ScaledImageName(name, 2));
+            if (!known.contains(scaledPath.toStdString()) && !QFileInfo::exists(scaledPath))
+                continue;
+            const QSize scaled = sizeOf(scaledPath);
+            if (!scaled.isValid() || scaled.width() < 2 * mask.width() ||
+                scaled.height() < 2 * mask.height())
+                return SkinImageProblem{scaledPath.toStdString(), scaled.isValid()};
         }
     }
     return std::nullopt;

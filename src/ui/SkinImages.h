@@ -54,21 +54,31 @@ QString SkinImagePath(const std::string& skinsDir, std::string_view name);
 // A missing or undecodable file gives a null image.
 QImage LoadSkinImage(const QString& path);
 
+// A skin image for a screen of device pixel ratio `ratio`: from the image
+// file of SkinImageScaleFor(ratio) ("<name>@2x.jpg"), or the 1x file where
+// that one is missing or unreadable, scaled smoothly to the device's size
+// when the file's scale is not the ratio. The result's devicePixelRatio is
+// `ratio`, its logical size the 1x image's. At ratio 1 it is LoadSkinImage.
+QImage LoadSkinImageAt(const std::string& skinsDir, std::string_view name, double ratio);
+
 // Keeps decoded images between paints. An entry is used again only while the
 // file's modification time and size are unchanged, so an image replaced on
-// disk shows at the next paint.
+// disk shows at the next paint. The images are for one ratio at a time: a
+// new ratio (the window moved to another screen) drops the others.
 class SkinImageCache {
 public:
-    QImage Load(const std::string& skinsDir, std::string_view name);
+    QImage Load(const std::string& skinsDir, std::string_view name, double ratio = 1.0);
     void Clear() { entries_.clear(); }
 
 private:
     struct Entry {
+        QString path; // the file the image came from
         QDateTime modified;
         qint64 size = -1;
         QImage image;
     };
-    QHash<QString, Entry> entries_;
+    QHash<QString, Entry> entries_; // by name
+    double ratio_ = 1.0;
 };
 
 // The size an image file's header gives, read without decoding its pixels;
@@ -76,7 +86,9 @@ private:
 QSize SkinImageFileSize(const QString& path);
 
 // The first skin image that is missing, unreadable, or smaller than its
-// window's mask; nothing when the skin can be drawn. Only the files' headers
+// window's mask (a 2x image that is there: smaller than twice the mask);
+// nothing when the skin can be drawn. A missing 2x image is no problem: the
+// 1x one is drawn scaled instead. Only the files' headers
 // are read: start-up decodes no image the first paint does not need.
 struct SkinImageProblem {
     std::string file;  // full path

@@ -12,6 +12,7 @@
 #include "ui/FocusMark.h"
 #include "ui/Fonts.h"
 #include "ui/ListPainter.h"
+#include "ui/ScreenScale.h"
 #include "ui/ShapedWindow.h"
 
 namespace {
@@ -53,9 +54,10 @@ WarningDlg::WarningDlg(QWidget* owner, ProgramState& state, const SkinFonts& fon
 
 QImage WarningDlg::Composed() {
     const FunctionListState& lists = state_.lists;
-    QImage face = ComposeWarning(images_, state_.skinsDir,
-                                 QSize(lists.warningWidth, lists.warningHeight), lists.warningHover,
-                                 state_.skin.warningLayout, fonts_.ForLanguage(state_.language));
+    QImage face =
+        ComposeWarning(images_, state_.skinsDir, QSize(lists.warningWidth, lists.warningHeight),
+                       lists.warningHover, state_.skin.warningLayout,
+                       fonts_.ForLanguage(state_.language), devicePixelRatioF());
     // Inside the area: the dialog is cut close around its areas.
     const LayoutEntry& area =
         state_.skin.warningLayout[static_cast<std::size_t>(model_.KeyFocus() - 1)];
@@ -75,7 +77,7 @@ void WarningDlg::paintEvent(QPaintEvent*) {
 }
 
 void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = PointerPixel(*this, *event);
     if (model_.Move(p.x(), p.y()))
         update();
 }
@@ -92,8 +94,12 @@ void WarningDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space: key = WarningKey::Enter; break;
-    case Qt::Key_Escape: key = WarningKey::Escape; break;
+    case Qt::Key_Space:
+        key = WarningKey::Enter;
+        break;
+    case Qt::Key_Escape:
+        key = WarningKey::Escape;
+        break;
     case Qt::Key_Tab:
     case Qt::Key_Right:
     case Qt::Key_Down:
@@ -101,8 +107,11 @@ void WarningDlg::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Backtab:
     case Qt::Key_Left:
-    case Qt::Key_Up: key = WarningKey::Previous; break;
-    default: return QDialog::keyPressEvent(event);
+    case Qt::Key_Up:
+        key = WarningKey::Previous;
+        break;
+    default:
+        return QDialog::keyPressEvent(event);
     }
     if (const int32_t result = model_.Key(*key))
         done(result);
@@ -114,7 +123,9 @@ bool WarningDlg::focusNextPrevChild(bool) {
     return false; // Tab moves between the two areas (keyPressEvent)
 }
 
-void WarningDlg::reject() { done(WarningArea::Cancel); }
+void WarningDlg::reject() {
+    done(WarningArea::Cancel);
+}
 
 int WarningDlg::Run() {
     if (isModal())
@@ -148,7 +159,9 @@ QRect WarningDlg::RowArea(int row) const {
     return {e.x, e.y, e.width, e.height};
 }
 
-bool WarningDlg::RowHighlighted(int row) const { return state_.lists.warningHover == row; }
+bool WarningDlg::RowHighlighted(int row) const {
+    return state_.lists.warningHover == row;
+}
 
 void WarningDlg::ChooseRow(int row) {
     const QRect area = RowArea(row);

@@ -50,7 +50,7 @@ QRectF R(const Item& it) {
     return QRectF(it.x, it.y, it.w, it.h);
 }
 
-QImage Supersampled(int w, int h, const std::function<void(QPainter&)>& draw) {
+Picture Supersampled(int w, int h, const std::function<void(QPainter&)>& draw) {
     QImage big(2 * w, 2 * h, QImage::Format_RGB32);
     big.fill(kEdge);
     {
@@ -61,8 +61,9 @@ QImage Supersampled(int w, int h, const std::function<void(QPainter&)>& draw) {
         p.scale(2, 2);
         draw(p);
     }
-    return big.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB32);
+    QImage small = big.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    return {std::move(small), std::move(big)};
 }
 
 // The main window's edge: chamfered top-left and bottom-right corners,
@@ -747,7 +748,7 @@ void PageDecor(QPainter& p, Win page, QColor led) {
 
 } // namespace
 
-QImage PaintMainWindow(Win page, State state, QColor led) {
+Picture PaintMainWindow(Win page, State state, QColor led) {
     return Supersampled(kMainWidth, kMainHeight, [&](QPainter& p) {
         Chrome(p);
         PageDecor(p, page, led);
@@ -773,7 +774,7 @@ QPainterPath WarningShape(const QRectF& r) {
 }
 } // namespace
 
-QImage PaintWarning(State state) {
+Picture PaintWarning(State state) {
     return Supersampled(kWarningWidth, kWarningHeight, [&](QPainter& p) {
         const QRectF all(0, 0, kWarningWidth, kWarningHeight);
         QLinearGradient body(all.topLeft(), all.bottomLeft());
@@ -823,7 +824,7 @@ QImage PaintWarningMask() {
                   kWarningHeight);
 }
 
-QImage PaintList(bool subList, State state) {
+Picture PaintList(bool subList, State state) {
     const int rows = subList ? 12 : 10;
     const int row = subList ? kSubRow : kMenuRow;
     const int w = subList ? kSubWidth : kMenuWidth;

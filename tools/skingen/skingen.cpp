@@ -1,5 +1,6 @@
-// Generates the shipped skin: the 23 images and the 8 layout files of both
-// languages, from the one description in SkinDescription.cpp.
+// Generates the shipped skin: the 23 images (and the 19 pictures among them
+// again at 2x, "<name>@2x.jpg", for scaled screens) and the 8 layout files of
+// both languages, from the one description in SkinDescription.cpp.
 //
 //   skingen <skins folder> [--preview <folder>]
 //
@@ -166,36 +167,42 @@ QColor StageColor(int s) {
     return QColor::fromRgb(kStageColors[s]);
 }
 
+// A picture as "<name>.jpg" and, for screens scaled 2x, "<name>@2x.jpg".
+void Put(std::map<std::string, QImage>& m, const std::string& name, Picture picture) {
+    m[name + ".jpg"] = std::move(picture.x1);
+    m[name + "@2x.jpg"] = std::move(picture.x2);
+}
+
 std::map<std::string, QImage> AllImages() {
     std::map<std::string, QImage> m;
     m["main_mask.jpg"] = PaintMainMask();
-    m["main_normal.jpg"] = PaintMainWindow(Win::Main, State::Normal);
-    m["main_over.jpg"] = PaintMainWindow(Win::Main, State::Over);
-    m["main_down.jpg"] = PaintMainWindow(Win::Main, State::Down);
-    m["advanced_normal.jpg"] = PaintMainWindow(Win::Advanced, State::Normal);
-    m["advanced_over.jpg"] = PaintMainWindow(Win::Advanced, State::Over);
-    m["advanced_down.jpg"] = PaintMainWindow(Win::Advanced, State::Down);
+    Put(m, "main_normal", PaintMainWindow(Win::Main, State::Normal));
+    Put(m, "main_over", PaintMainWindow(Win::Main, State::Over));
+    Put(m, "main_down", PaintMainWindow(Win::Main, State::Down));
+    Put(m, "advanced_normal", PaintMainWindow(Win::Advanced, State::Normal));
+    Put(m, "advanced_over", PaintMainWindow(Win::Advanced, State::Over));
+    Put(m, "advanced_down", PaintMainWindow(Win::Advanced, State::Down));
     // The colour page's images carry the LED preview in the stage colours.
-    m["color_normal_pink.jpg"] = PaintMainWindow(Win::Color, State::Normal, StageColor(1));
-    m["color_over_red.jpg"] = PaintMainWindow(Win::Color, State::Over, StageColor(2));
-    m["color_down_purple.jpg"] = PaintMainWindow(Win::Color, State::Down, StageColor(3));
-    m["color_over_blue.jpg"] = PaintMainWindow(Win::Color, State::Over, StageColor(0));
-    m["color_normal_gray.jpg"] = PaintMainWindow(Win::Color, State::Normal, QColor());
+    Put(m, "color_normal_pink", PaintMainWindow(Win::Color, State::Normal, StageColor(1)));
+    Put(m, "color_over_red", PaintMainWindow(Win::Color, State::Over, StageColor(2)));
+    Put(m, "color_down_purple", PaintMainWindow(Win::Color, State::Down, StageColor(3)));
+    Put(m, "color_over_blue", PaintMainWindow(Win::Color, State::Over, StageColor(0)));
+    Put(m, "color_normal_gray", PaintMainWindow(Win::Color, State::Normal, QColor()));
     QImage menuMask(kMenuWidth, 10 * kMenuRow + 1, QImage::Format_RGB32);
     menuMask.fill(Qt::black);
     m["menu_mask.jpg"] = menuMask;
-    m["menu_normal.jpg"] = PaintList(false, State::Normal);
-    m["menu_over.jpg"] = PaintList(false, State::Over);
-    m["menu_down.jpg"] = PaintList(false, State::Down);
+    Put(m, "menu_normal", PaintList(false, State::Normal));
+    Put(m, "menu_over", PaintList(false, State::Over));
+    Put(m, "menu_down", PaintList(false, State::Down));
     QImage subMask(kSubWidth, 12 * kSubRow + 1, QImage::Format_RGB32);
     subMask.fill(Qt::black);
     m["advanced menu_mask.jpg"] = subMask;
-    m["advanced menu_normal.jpg"] = PaintList(true, State::Normal);
-    m["advanced menu_over.jpg"] = PaintList(true, State::Over);
-    m["advanced menu_down.jpg"] = PaintList(true, State::Down);
+    Put(m, "advanced menu_normal", PaintList(true, State::Normal));
+    Put(m, "advanced menu_over", PaintList(true, State::Over));
+    Put(m, "advanced menu_down", PaintList(true, State::Down));
     m["warning_mask.jpg"] = PaintWarningMask();
-    m["warning_normal.jpg"] = PaintWarning(State::Normal);
-    m["warning_over.jpg"] = PaintWarning(State::Over);
+    Put(m, "warning_normal", PaintWarning(State::Normal));
+    Put(m, "warning_over", PaintWarning(State::Over));
     return m;
 }
 

@@ -11,9 +11,10 @@
 #include "RecordingPrompts.h"
 #include "TempDir.h"
 #include "program/ProgramState.h"
-#include "ui/Fonts.h"
-#include "ui/SkinImages.h"
 #include "skin/Layout.h"
+#include "ui/Fonts.h"
+#include "ui/ScreenScale.h"
+#include "ui/SkinImages.h"
 
 namespace {
 
@@ -218,9 +219,12 @@ TEST(SkinGenerator, ShippedFilesAreWhatTheGeneratorMakesNow) {
 
     // Images by pixels: JPEG encoders and font renderers differ in the last bits.
     for (const SkinImage::Group& group : SkinImage::Groups()) {
-        std::vector<std::string_view> names = group.images;
-        names.push_back(group.mask);
-        for (std::string_view name : names) {
+        // The pictures at 1x and 2x, and the mask.
+        std::vector<std::string> names(group.images.begin(), group.images.end());
+        for (std::string_view name : group.images)
+            names.push_back(ScaledImageName(name, 2));
+        names.emplace_back(group.mask);
+        for (const std::string& name : names) {
             const QImage shipped = LoadSkinImage(SkinImagePath(kSkins, name));
             const QImage fresh = LoadSkinImage(SkinImagePath(dir.path().string(), name));
             ASSERT_FALSE(fresh.isNull()) << name;

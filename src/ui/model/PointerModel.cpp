@@ -178,7 +178,7 @@ void PointerModel::PressOnMainPage() {
 
     const int32_t h = page.mainHover;
     if (h == MainEntry::Save) {
-        SaveProfile(InFileNumbering(state_.profile, state_.macros), state_.configPath, state_.profileNumber);
+        SaveProfile(InFileNumbering(state_), state_.configPath, state_.profileNumber);
         actions_.Repaint(RepaintArea::Whole);
     } else if (h == MainEntry::AdvancedTab) {
         EnterPage(Page::Advanced);

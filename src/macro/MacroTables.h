@@ -68,6 +68,10 @@ public:
     bool HasUnsavedChanges() const;
     // Drops the unsaved changes: the table is again what the file holds.
     void RevertToSaved();
+    // The macros the library file holds.
+    std::span<const MacroRecord> SavedMacros() const {
+        return std::span(savedMacros_).first(static_cast<std::size_t>(savedMacroCount_));
+    }
 
     // --- window thread: where the macros stood in the library file ----------
     // Buttons name user macros by slot. A deletion moves the later macros
@@ -86,6 +90,11 @@ public:
     // Every slot stands for the same slot of the file again: a library that
     // replaced the table together with the profiles naming its macros.
     void ResetFileSlots();
+    // The file's slot of every slot (-1: none), to keep with unsaved macros
+    // and to give back when they are restored.
+    using FileSlotMap = std::array<int8_t, kUserMacroLimit>;
+    const FileSlotMap& FileSlots() const { return fileSlot_; }
+    void SetFileSlots(const FileSlotMap& map) { fileSlot_ = map; }
 
     // Line state of the macro page (window thread only).
     int32_t currentMacro = 0;  // the user macro selected in the macro list
@@ -102,5 +111,5 @@ private:
     int16_t constMacroCount_ = 0;
     std::array<MacroRecord, kUserMacroLimit> savedMacros_{};
     int16_t savedMacroCount_ = 0;
-    std::array<int8_t, kUserMacroLimit> fileSlot_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    FileSlotMap fileSlot_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 };

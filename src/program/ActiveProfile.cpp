@@ -7,7 +7,7 @@
 void SelectProfile(ProgramState& state, int number) {
     state.profileNumber = number;
     LoadProfile(state.profile, state.configPath, ProfileSection(number));
-    FromFileNumbering(state.profile, state.macros);
+    FromFileNumbering(state);
 }
 
 void RevertToAppliedProfile(ProgramState& state) {
@@ -16,5 +16,5 @@ void RevertToAppliedProfile(ProgramState& state) {
     constexpr int kAppliedCopy = 6;
     SaveDpiLevel(state.profile, state.configPath, kAppliedCopy);
     LoadProfile(state.profile, state.configPath, ProfileSection(kAppliedCopy));
-    FromFileNumbering(state.profile, state.macros);
+    FromFileNumbering(state);
 }

@@ -25,7 +25,7 @@ void ApplyProfile(ProgramState& state, HidServices& hid, PointerSettings& pointe
     const int32_t number = state.profileNumber;
 
     WriteProfileNumber(state.configPath, number);
-    SaveProfile(InFileNumbering(state.profile, state.macros), state.configPath, kAppliedCopy);
+    SaveProfile(InFileNumbering(state), state.configPath, kAppliedCopy);
 
     for (int i = 0; i < kButtonSlots; ++i) {
         const int32_t f = p.K[i];
@@ -60,5 +60,5 @@ void ApplyProfile(ProgramState& state, HidServices& hid, PointerSettings& pointe
 
     SendCommand(state.device, hid, FireTimeCommand(p.FIRE_TIME));
 
-    SaveProfile(InFileNumbering(state.profile, state.macros), state.configPath, number);
+    SaveProfile(InFileNumbering(state), state.configPath, number);
 }

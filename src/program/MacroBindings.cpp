@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "macro/MacroTables.h"
+#include "program/ProgramState.h"
 #include "settings/IniStore.h"
 #include "settings/SettingsFile.h"
 
@@ -24,24 +25,54 @@ template <typename SlotFor> int32_t Renumbered(int32_t code, SlotFor&& slotFor) 
 
 } // namespace
 
-void FollowDeletedMacro(ProfileSettings& profile, int slot) {
-    for (auto& k : profile.K)
-        k = Renumbered(k, [slot](int s) { return s == slot ? -1 : s > slot ? s - 1 : s; });
+void FollowDeletedMacro(ProgramState& state, int slot) {
+    const int fileSlot = state.macros.FileSlotOf(slot);
+    state.macros.NoteMacroDeleted(slot);
+    for (int i = 0; i < kButtonSlots; ++i) {
+        auto& k = state.profile.K[static_cast<std::size_t>(i)];
+        const int32_t code = k;
+        if (IsUserMacro(code) && code - ButtonFunction::FirstUserMacro == slot)
+            state.deletedBindings[static_cast<std::size_t>(i)] = static_cast<int8_t>(fileSlot);
+        k = Renumbered(code, [slot](int s) { return s == slot ? -1 : s > slot ? s - 1 : s; });
+    }
 }
 
-ProfileSettings InFileNumbering(const ProfileSettings& profile, const MacroTables& tables) {
-    ProfileSettings p = profile;
-    if (tables.SlotsMoved())
-        for (auto& k : p.K)
-            k = Renumbered(k, [&](int s) { return tables.FileSlotOf(s); });
+ProfileSettings InFileNumbering(const ProgramState& state) {
+    ProfileSettings p = state.profile;
+    const MacroTables& tables = state.macros;
+    for (int i = 0; i < kButtonSlots; ++i) {
+        auto& k = p.K[static_cast<std::size_t>(i)];
+        const int32_t code = k;
+        const int deleted = state.deletedBindings[static_cast<std::size_t>(i)];
+        // No function is never chosen in the lists: a button still without
+        // one plays nothing only because its macro is deleted.
+        if (code == ButtonFunction::None && deleted >= 0)
+            k = ButtonFunction::FirstUserMacro + deleted;
+        else if (tables.SlotsMoved())
+            k = Renumbered(code, [&](int s) { return tables.FileSlotOf(s); });
+    }
     return p;
 }
 
-void FromFileNumbering(ProfileSettings& profile, const MacroTables& tables) {
-    if (tables.SlotsMoved())
-        for (auto& k : profile.K)
-            k = Renumbered(k, [&](int s) { return tables.SlotOfFileSlot(s); });
+void FromFileNumbering(ProgramState& state) {
+    ForgetDeletedMacroBindings(state);
+    const MacroTables& tables = state.macros;
+    if (!tables.SlotsMoved())
+        return;
+    for (int i = 0; i < kButtonSlots; ++i) {
+        auto& k = state.profile.K[static_cast<std::size_t>(i)];
+        const int32_t code = k;
+        if (!IsUserMacro(code))
+            continue;
+        const int fileSlot = code - ButtonFunction::FirstUserMacro;
+        const int slot = tables.SlotOfFileSlot(fileSlot);
+        if (slot < 0)
+            state.deletedBindings[static_cast<std::size_t>(i)] = static_cast<int8_t>(fileSlot);
+        k = slot < 0 ? ButtonFunction::None : ButtonFunction::FirstUserMacro + slot;
+    }
 }
+
+void ForgetDeletedMacroBindings(ProgramState& state) { state.deletedBindings = kNoDeletedMacroBindings; }
 
 bool RenumberStoredBindings(const std::string& configPath, const MacroTables& tables) {
     if (!tables.SlotsMoved())

@@ -1,5 +1,6 @@
 #include "program/ProfileFiles.h"
 
+#include "program/MacroBindings.h"
 #include "program/ProgramState.h"
 #include "settings/SettingsFile.h"
 #include "state/ApplicationName.h"
@@ -27,8 +28,11 @@ bool ImportProfile(ProgramState& state, Prompts& prompts) {
     const std::optional<std::string> file = prompts.ChooseFileToOpen(ProfileFileDialog(state, false));
     if (!file)
         return false;
-    if (LoadProfileIfPresent(state.profile, *file, ProfileSection(kTransferProfileNumber)))
+    if (LoadProfileIfPresent(state.profile, *file, ProfileSection(kTransferProfileNumber))) {
+        // The file's buttons are taken as they are: none remembers a deleted macro.
+        ForgetDeletedMacroBindings(state);
         return true;
+    }
     prompts.ShowMessage(ApplicationName(), ProfileNotImportedMessage(state.language, *file));
     return false;
 }

@@ -11,6 +11,7 @@
 #include "settings/ProfileSettings.h"
 #include "state/Relaxed.h"
 #include "program/FunctionListState.h"
+#include "program/MacroBindings.h"
 #include "program/PageState.h"
 #include "skin/SkinState.h"
 
@@ -28,6 +29,8 @@ struct ProgramState {
     Relaxed<int32_t> language{0};      // 0 Chinese, 1 English (low 8 bits of VER_SEL)
 
     ProfileSettings profile; // the active profile
+    // Its buttons whose macro was deleted, the deletion not yet saved.
+    DeletedMacroBindings deletedBindings = kNoDeletedMacroBindings;
     DeviceState device;      // handles, report buffer, request flags, derived apply state
     PlaybackState playback;  // host-side playback and the LED preview
     MacroTables macros;      // user and constant macros

@@ -2,6 +2,7 @@
 
 #include "program/ApplyProfile.h"
 #include "macro/MacroLibrary.h"
+#include "program/MacroBindings.h"
 #include "program/MacroFiles.h"
 #include "settings/ProfileSettings.h"
 #include "settings/SettingsFile.h"
@@ -25,6 +26,7 @@ void ResetToDefaults(ProgramState& state, HidServices& hid, PointerSettings& poi
     LoadMacroLibrary(state.macros, DefaultMacroLibraryPath(state.skinsDir, state.language), prompts);
     // The factory profiles name the default library's macros by their slots.
     state.macros.ResetFileSlots();
+    ForgetDeletedMacroBindings(state);
     if (rebuildMacroListIfShown)
         rebuildMacroListIfShown();
     (void)SaveUserMacroLibrary(state);

@@ -8,6 +8,9 @@
 #            the exit notice is the last report
 #   cn       Chinese: the tray menu (photographed) shows the hidden window
 #            with its first item
+#   unsaved  Exit Driver from the tray with unsaved macros asks first
+#            (photographed): Cancel keeps the program running and the library
+#            as it was, Save writes the library and the program ends
 #   no_tray  no tray host: the close entry minimises the window, which stays
 #            on screen, and the program keeps running
 set -euo pipefail
@@ -160,6 +163,43 @@ cn)
   visible || fail "Show Window did not show the window"
   running || fail "the program ended"
   echo "ok: the Chinese tray menu showed the hidden window"
+  ;;
+unsaved)
+  for _ in $(seq 1 50); do [ -n "$(tray_icon)" ] && break; sleep 0.1; done
+  cp "$work/Macro_EN.dat" "$work/library-before"
+  layout="$work/skins/INI_EN/skin_main_en.ini" ui_click_entry 10 # the macro page
+  sleep 0.5
+  layout="$work/skins/INI_EN/skin_advance_en.ini" ui_click_entry 6 # Repeat: an unsaved change
+  sleep 0.3
+  question() { xdotool search --onlyvisible --name '^vornel$' 2>/dev/null | grep -vx "$wid" | head -n 1 || true; }
+  # exit_and_answer KEY [SHOT]: Exit Driver from the tray menu, KEY to the question.
+  exit_and_answer() {
+    open_tray_menu
+    xdotool mousemove $((mx + 20)) $((my + 30))
+    sleep 0.2
+    xdotool click 1 # "Exit Driver"
+    local box=""
+    for _ in $(seq 1 50); do box=$(question); [ -n "$box" ] && break; sleep 0.1; done
+    [ -n "$box" ] || fail "Exit Driver did not ask about the unsaved macros"
+    sleep 0.3
+    [ -z "${2:-}" ] || import -window "$box" "$shots/$2"
+    xdotool windowfocus "$box" key "$1"
+  }
+  exit_and_answer Escape tray-exit-question-en.png # Cancel
+  sleep 1
+  running || fail "Cancel ended the program"
+  cmp -s "$work/Macro_EN.dat" "$work/library-before" || fail "Cancel wrote the library"
+  exit_and_answer Return # Save
+  set +e
+  for _ in $(seq 1 100); do running || break; sleep 0.1; done
+  wait "$tb"
+  rc=$?
+  set -e
+  tb=""
+  [ "$rc" -eq 0 ] || fail "Exit Driver ended with status $rc"
+  [ "$(macro_record "$work/Macro_EN.dat" 5 | sed -n 1p | cut -d' ' -f2)" = 1 ] || fail "Save did not write the change"
+  [ ! -e "$work/Macro_EN.unsaved.dat" ] || fail "saved macros were also kept aside"
+  echo "ok: Exit Driver from the tray asked about the unsaved macros; Cancel kept running, Save wrote them and ended"
   ;;
 no_tray)
   click_close

@@ -21,9 +21,9 @@
 #   no_left   import of a [Config7] that gives the left click away: apply
 #             asks the left-button warning first (photographed); Escape
 #             sends and writes nothing, proceed applies it
-#   export_failed
-#             export over a read-only file: a message says so, the file
-#             keeps its bytes
+#   export_failed, export_failed_cn
+#             export over a read-only file: a message in the window's
+#             language (photographed) says so, the file keeps its bytes
 #   slip      press on Save, slide onto Reset, release there: nothing is
 #             reset, sent or written; a click on Reset still resets
 set -euo pipefail
@@ -318,8 +318,9 @@ no_left)
   [ "$(ui_ini "$work/config.ini" Config6 K0)" = 24 ] || fail "the applied copy does not hold the import"
   echo "apply of a profile without the left click asked first: Escape sent and wrote nothing, proceed applied it"
   ;;
-export_failed)
-  ui_start_vornel "$run_dir" "$helper" 1
+export_failed | export_failed_cn)
+  suffix=${scenario#export_failed}
+  ui_start_vornel "$run_dir" "$helper" "$([ "$suffix" = _cn ] && echo 0 || echo 1)"
   printf '[Config7]\nK0=1\n' > "$work/locked.ini"
   chmod 444 "$work/locked.ini"
   ui_click_entry 15
@@ -330,7 +331,7 @@ export_failed)
   for _ in $(seq 1 50); do box=$(message_box); [ -n "$box" ] && break; sleep 0.1; done
   [ -n "$box" ] || fail "no message for the export that failed"
   sleep 0.5
-  import -window root "$shots/export-failed.png"
+  import -window root "$shots/export-failed${suffix//_/-}.png"
   xdotool windowfocus "$box" key Return
   for _ in $(seq 1 30); do [ -z "$(message_box)" ] && break; sleep 0.1; done
   [ -z "$(message_box)" ] || fail "the message box stayed"

@@ -16,13 +16,32 @@
 #            the recording is kept beside it
 #   switch   a recording runs when 中文 is clicked: it ends first, the question
 #            about the unsaved macros is answered Save, the English library
-#            holds the recording in the macro shown and the Chinese one is
-#            byte-identical
+#            holds the recording in the macro shown, its other macros and
+#            the Chinese ones are as before; a key typed after the switch and
+#            Set change no Chinese macro
 #   unplug   the mouse unplugged with unsaved macros: they are kept beside the
 #            library, which is unchanged; the next start offers them, Restore
 #            brings them back unsaved and Set writes them
+#   reloads  Record with no list line selected records the macro shown; New
+#            with a name that exists shows that macro; a recording ended by
+#            Reset, and one ended by macro Import after its question: the
+#            keyboard is free, the recording reached only the macro shown,
+#            and the library is the defaults, then the imported file
+#   delay    a delay typed into the event list's editor is stored into the
+#            macro it was opened on before Set, a page tab or Delete acts:
+#            Set writes it, the page tab keeps it, and Delete never hands it
+#            to the macro that moves into the deleted one's place
+#   bound    device button 5 is bound to a later macro; an earlier one is
+#            deleted without Set and the mouse unplugged; the next start
+#            restores the kept macros and Set writes them: every stored
+#            profile's button follows its macro, and the button plays the
+#            same macro as before
+#   kept_switch
+#            unsaved Chinese macros kept at an earlier end are offered at the
+#            switch to 中文, in Chinese; Restore, then Set writes them
 #   marks    screenshots of the unsaved-changes mark and of the questions, in
-#            English and in Chinese
+#            English and in Chinese; Set over a read-only library says so
+#            and the mark stays
 #   shots    screenshots of the event list's context menu and of the page
 #            while a recording runs
 set -euo pipefail
@@ -35,8 +54,49 @@ watcher="" raw=""
 trap 'for p in $watcher $raw; do kill "$p" 2>/dev/null || true; done; ui_cleanup_vornel' EXIT
 fail() { ui_testbed_fail "macro-$scenario-failed" "$@"; }
 
+# set_ini FILE SECTION KEY VALUE: one key of a settings file set.
+set_ini() {
+  python3 - "$@" <<'PY'
+import sys
+path, section, key, value = sys.argv[1:]
+out, inside, done = [], False, False
+for line in open(path, encoding="utf-8-sig").read().splitlines():
+    if line.startswith("["):
+        if inside and not done:
+            out.append(f"{key}={value}"); done = True
+        inside = line.strip()[1:-1].upper() == section.upper()
+    elif inside and line.split("=", 1)[0].strip().upper() == key.upper():
+        line, done = f"{key}={value}", True
+    out.append(line)
+if not done:
+    out += ([] if inside else [f"[{section}]"]) + [f"{key}={value}"]
+open(path, "w").write("\n".join(out) + "\n")
+PY
+}
+
 # The shipped files, in English.
-ui_start_vornel "$run_dir" "$helper" 1
+ui_prepare_vornel "$run_dir" 1
+case $scenario in
+bound)
+  # Slot 3 (device button 5) plays "Select Line", the fifth English macro,
+  # in profiles 1 and 2 and the applied copy.
+  for section in Config1 Config2 Config6; do set_ini "$work/config.ini" "$section" K3 45; done
+  ;;
+kept_switch)
+  # Chinese macros kept at an earlier end: the library with its first macro
+  # set to repeat 7 times.
+  python3 - "$work/Macro_CN.dat" "$work/Macro_CN.unsaved.dat" <<'PY'
+import sys
+lines = open(sys.argv[1], encoding="utf-8-sig").read().splitlines()
+for i, line in enumerate(lines):
+    if line.startswith("0="):
+        v = line[2:]
+        lines[i] = "0=" + v[:120] + "001" + "007" + "000" + v[129:]
+open(sys.argv[2], "w").write("\n".join(lines) + "\n")
+PY
+  ;;
+esac
+ui_launch_vornel "$helper"
 ui_measure_lists
 advanced="$work/skins/INI_EN/skin_advance_en.ini"
 
@@ -82,6 +142,97 @@ library_shot() {
   read -r x y w h < <(layout=$1 ui_entry 38)
   read -r hx hy hw hh < <(layout=$1 ui_entry 46)
   import -window "$wid" -crop "${w}x$((hy + hh - y))+$x+$y" +repage "$shots/$2"
+}
+# relaunch: the program started again over the same files; two windows
+# may be captioned Vornel then (a question): the main one has the mask's size.
+relaunch() {
+  rm -f "$work/control" "$work"/reports*
+  ui_launch_vornel "$helper"
+  local mw id
+  mw=$(identify -format '%w' "$work/skins/main_mask.jpg")
+  wid=""
+  for _ in $(seq 1 50); do
+    for id in $(xdotool search --onlyvisible --name '^vornel$' 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      [ "$WIDTH" = "$mw" ] && wid=$id
+    done
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no main window after the restart"
+}
+# pick_macro LINE: the macro list's line LINE (from 0) chosen with the keyboard.
+pick_macro() {
+  local x y w h
+  read -r x y w h < <(layout=$advanced ui_entry 1 MACRODISPLAY)
+  ui_origin
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + 6))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.2
+  xdotool key Home
+  for _ in $(seq 1 "$1"); do xdotool key Down; done
+  sleep 0.3
+}
+# records FILE [SKIP]: every macro of a library, one record after another,
+# but the one at index SKIP.
+records() {
+  local n i
+  n=$(ui_ini "$1" Macros macroNum)
+  for i in $(seq 0 $((n - 1))); do
+    [ "$i" = "${2:--1}" ] && continue
+    echo "#$i"; macro_record "$1" "$i"
+  done
+}
+# Shots of the name field and the event list, the macro shown.
+shown_shot() {
+  control_shot EDIT 4 "$work/$1-name.png"
+  control_shot MACRODISPLAY 2 "$work/$1-events.png"
+}
+# same_shot A B: the two shots of the macro shown agree.
+same_shot() {
+  local part changed
+  for part in name events; do
+    changed=$(compare -metric AE "$work/$1-$part.png" "$work/$2-$part.png" null: 2>&1 || true)
+    [ "${changed%% *}" -lt 20 ] || return 1
+  done
+}
+# type_delay MS: Modify Delay on the second line of the event list (the
+# delay after the first event), MS typed into its editor, left open.
+type_delay() {
+  local x y w h
+  read -r x y w h < <(layout=$advanced ui_entry 2 MACRODISPLAY)
+  ui_origin
+  xdotool mousemove $((wx + x + w / 2)) $((wy + y + 25))
+  sleep 0.2
+  xdotool click 3
+  sleep 0.5
+  # The menu opens at the pointer; its third row is "Modify Delay".
+  xdotool mousemove_relative 40 49
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$1"
+  sleep 0.2
+}
+# delay_of LIBRARY INDEX: the delay after the first event of a macro.
+delay_of() { macro_record "$1" "$2" | sed -n 2p | cut -d' ' -f3; }
+# play BUTTON FILE: the mouse presses BUTTON; the reports that follow, once
+# they stop coming, go to FILE.
+play() {
+  local start n last
+  start=$(ui_testbed_report_count)
+  ui_press "$1"
+  last=-1
+  for _ in $(seq 1 40); do
+    sleep 0.5
+    n=$(ui_testbed_report_count)
+    [ "$n" = "$last" ] && [ "$n" -gt "$start" ] && break
+    last=$n
+  done
+  tail -n +$((start + 1)) "$reports" > "$2"
+  [ -s "$2" ] || fail "button $1 played nothing"
 }
 # wait_end: the program (unplugged or signalled) ends with status 0.
 wait_end() {
@@ -222,6 +373,8 @@ sigterm)
   ;;
 switch)
   cp "$work/Macro_CN.dat" "$work/chinese-before"
+  records "$work/Macro_EN.dat" 5 > "$work/english-others"
+  records "$work/Macro_CN.dat" > "$work/chinese-records"
   # "Type Hello", the last macro, is shown on entering the page.
   record_button
   xdotool key a
@@ -238,6 +391,14 @@ switch)
   mapfile -t rec < <(macro_record "$work/Macro_EN.dat" 5)
   [ "${rec[0]}" = "Type_Hello 0 1 2" ] || fail "English macro 5: ${rec[*]}"
   [ "${rec[1]% *}" = "65 1" ] && [ "${rec[2]}" = "65 2 30" ] || fail "recorded events: ${rec[*]:1}"
+  [ "$(records "$work/Macro_EN.dat" 5)" = "$(cat "$work/english-others")" ] || fail "another English macro changed"
+  # The original fault: a key typed in Chinese, then Set, went into the
+  # Chinese macro at the recorded index.
+  advanced="$work/skins/INI_CN/skin_advance.ini"
+  xdotool key c
+  click_advanced 5 # 设定
+  sleep 0.5
+  [ "$(records "$work/Macro_CN.dat")" = "$(cat "$work/chinese-records")" ] || fail "Set after the switch changed a Chinese macro"
   ui_end_vornel
   [ ! -e "$work/Macro_CN.unsaved.dat" ] || fail "unsaved Chinese macros were kept at the end"
   echo "a recording across 中文 ended first, was saved into the macro shown; the Chinese library is byte-identical"
@@ -256,20 +417,7 @@ unplug)
   [ "${kept[0]}" = "Type_Hello 1 1 12" ] || fail "kept macro 5: ${kept[0]}"
 
   # The next start offers them once the window is up.
-  rm -f "$work/control" "$work"/reports*
-  ui_launch_vornel "$helper"
-  # Two windows are captioned Vornel now: the main one has the mask's size.
-  mw=$(identify -format '%w' "$work/skins/main_mask.jpg")
-  wid=""
-  for _ in $(seq 1 50); do
-    for id in $(xdotool search --onlyvisible --name '^vornel$' 2>/dev/null); do
-      eval "$(xdotool getwindowgeometry --shell "$id")"
-      [ "$WIDTH" = "$mw" ] && wid=$id
-    done
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no main window after the restart"
+  relaunch
   wait_box "the next start did not offer the kept macros"
   box_shot kept-question-en.png
   answer Return # Restore
@@ -288,6 +436,155 @@ unplug)
   [ ! -e "$work/Macro_EN.unsaved.dat" ] || fail "saved macros were kept aside again"
   echo "unplugged with an unsaved change: kept beside the library; offered at the next start, restored unsaved, written by Set"
   exit 0
+  ;;
+reloads)
+  library="$work/Macro_EN.dat"
+  # Record with the selection taken away (Ctrl+Space) records the macro shown.
+  records "$library" 2 > "$work/others"
+  pick_macro 2 # "Save"
+  shown_shot save
+  xdotool key ctrl+space
+  sleep 0.3
+  record_button
+  xdotool key a
+  record_button # Stop
+  click_advanced 5 # Set
+  sleep 0.5
+  mapfile -t rec < <(macro_record "$library" 2)
+  [ "${rec[0]% *}" = "Save 0 1" ] && [ "${rec[1]% *}" = "65 1" ] && [ "${rec[2]% *}" = "65 2" ] ||
+    fail "Record without a selection: macro 2 holds ${rec[*]}"
+  [ "$(records "$library" 2)" = "$(cat "$work/others")" ] || fail "Record without a selection changed another macro"
+
+  # New with the name of a macro that exists shows that macro: its name and events.
+  pick_macro 3 # "Copy All"
+  shown_shot copy-all
+  pick_macro 0
+  type_into EDIT 4 "Copy All"
+  click_advanced 2 # New
+  sleep 0.3
+  shown_shot new-copy-all
+  same_shot copy-all new-copy-all || fail "New with an existing name does not show that macro"
+  [ "$(ui_ini "$library" Macros macroNum)" = 6 ] || fail "New with an existing name wrote the library"
+
+  # A recording ended by Reset: the keyboard is free, the library is the defaults.
+  records "$work/skins/INI_EN/defMacro.dat" > "$work/defaults"
+  record_button
+  xdotool keydown a
+  ui_click_entry 16 # Reset
+  sleep 0.5
+  xdotool keyup a
+  keyboard_free || fail "the recording held the keyboard after Reset"
+  sleep 0.3
+  [ "$(records "$library")" = "$(cat "$work/defaults")" ] || fail "the library after Reset is not the defaults"
+
+  # A recording ended by macro Import: the question first (Save), then the
+  # file dialog; the recording reached only the macro shown, and the
+  # imported macros get nothing from the key released afterwards.
+  cp "$work/Macro_CN.dat" "$work/imported.dat"
+  records "$library" 5 > "$work/others"
+  record_button
+  xdotool keydown b
+  click_advanced 0 # Import
+  wait_box "macro Import did not ask about the recorded macro"
+  box_shot import-question-en.png
+  keyboard_free || fail "the recording held the keyboard while the question was open"
+  answer Return # Save
+  ui_window_at Open
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+  sleep 0.3
+  xdotool type --delay 15 "$work/imported.dat"
+  xdotool key Return
+  sleep 0.8
+  xdotool keyup b
+  [ "$(records "$library" 5)" = "$(cat "$work/others")" ] || fail "the recording reached another macro"
+  mapfile -t rec < <(macro_record "$library" 5)
+  [ "${rec[1]% *}" = "66 1" ] || fail "the recording was not saved into the macro shown: ${rec[*]}"
+  click_advanced 5 # Set writes the imported macros
+  sleep 0.5
+  [ "$(records "$library")" = "$(records "$work/imported.dat")" ] || fail "the library is not the imported file"
+  echo "Record without a selection, New with an existing name, Reset and Import during a recording: only what was shown changed"
+  ;;
+delay)
+  library="$work/Macro_EN.dat"
+  pick_macro 2 # "Save"
+  type_delay 500
+  click_advanced 5 # Set
+  sleep 0.5
+  [ "$(delay_of "$library" 2)" = 500 ] || fail "Set wrote delay $(delay_of "$library" 2), not the typed 500"
+  type_delay 600
+  ui_click_entry 9 # the main page
+  sleep 0.3
+  ui_click_entry 10 # and back
+  sleep 0.3
+  click_advanced 5
+  sleep 0.5
+  [ "$(delay_of "$library" 2)" = 600 ] || fail "the page tab lost the typed delay: $(delay_of "$library" 2)"
+  records "$library" | sed '1,/^#3$/d; /^#/d' > "$work/after-save"
+  type_delay 777
+  click_advanced 3 # Delete
+  sleep 0.3
+  xdotool key Return # an editor left open would take this
+  click_advanced 5
+  sleep 0.5
+  [ "$(ui_ini "$library" Macros macroNum)" = 5 ] || fail "Delete did not delete"
+  [ "$(records "$library" | sed '1,/^#2$/d; /^#/d')" = "$(cat "$work/after-save")" ] ||
+    fail "the delay typed before Delete went into a later macro"
+  echo "a typed delay: Set writes it, a page tab keeps it, Delete never moves it into the next macro"
+  ;;
+bound)
+  cp "$work/Macro_EN.dat" "$work/library-before"
+  play 5 "$work/select-line"
+  pick_macro 2 # "Save"
+  click_advanced 3 # Delete, not saved
+  echo "remove mouse" > "$work/control"
+  wait_end
+  cmp -s "$work/Macro_EN.dat" "$work/library-before" || fail "the unplug wrote the library"
+  [ "$(ui_ini "$work/Macro_EN.unsaved.dat" Macros macroNum)" = 5 ] || fail "the deletion was not kept"
+  for section in Config1 Config2 Config6; do
+    [ "$(ui_ini "$work/config.ini" "$section" K3)" = 45 ] || fail "the unplug changed $section's button"
+  done
+
+  relaunch
+  wait_box "the next start did not offer the kept macros"
+  answer Return # Restore
+  ui_click_entry 10
+  sleep 0.5
+  click_advanced 5 # Set writes the library and moves the buttons with their macros
+  sleep 0.5
+  [ "$(ui_ini "$work/Macro_EN.dat" Macros macroNum)" = 5 ] || fail "Set did not write the restored library"
+  [ "$(macro_record "$work/Macro_EN.dat" 3 | sed -n 1p | cut -d' ' -f1)" = Select_Line ] ||
+    fail "Select Line is not the fourth macro of the library"
+  for section in Config1 Config2 Config6; do
+    [ "$(ui_ini "$work/config.ini" "$section" K3)" = 44 ] ||
+      fail "$section's button names slot $(ui_ini "$work/config.ini" "$section" K3), not Select Line's 44"
+  done
+  ui_click_entry 9
+  sleep 0.5
+  ui_apply_profile1
+  play 5 "$work/after"
+  cmp -s "$work/select-line" "$work/after" ||
+    fail "button 5 plays another macro: $(paste -sd' ' "$work/after"), was $(paste -sd' ' "$work/select-line")"
+  echo "a deletion kept at an unplug, restored and set: the buttons of every stored profile follow their macros"
+  ;;
+kept_switch)
+  cp "$work/Macro_CN.dat" "$work/chinese-before"
+  sleep 1
+  [ -z "$(message_box)" ] || fail "the English start offered the Chinese macros"
+  ui_click_entry 17 # 中文
+  wait_box "the switch to 中文 did not offer the kept Chinese macros"
+  box_shot kept-question-cn.png
+  answer Return # Restore
+  ui_use_layout 0
+  advanced="$work/skins/INI_CN/skin_advance.ini"
+  [ ! -e "$work/Macro_CN.unsaved.dat" ] || fail "the kept file stayed after Restore"
+  cmp -s "$work/Macro_CN.dat" "$work/chinese-before" || fail "Restore wrote the library"
+  sleep 0.5
+  library_shot "$advanced" restored-mark-cn.png
+  click_advanced 5 # 设定 writes them
+  sleep 0.5
+  [ "$(macro_record "$work/Macro_CN.dat" 0 | sed -n 1p | cut -d' ' -f2,3)" = "1 7" ] ||
+    fail "Set did not write the restored macro: $(macro_record "$work/Macro_CN.dat" 0 | sed -n 1p)"
+  echo "kept Chinese macros offered at the switch to 中文, restored unsaved, written by Set"
   ;;
 marks)
   click_advanced 6 # Repeat on
@@ -310,6 +607,18 @@ marks)
   wait_box "no question before the switch"
   box_shot unsaved-question-cn.png
   answer Escape
+  # Set over a library that cannot be written says so and keeps the mark.
+  cp "$work/Macro_CN.dat" "$work/chinese-before"
+  chmod 444 "$work/Macro_CN.dat"
+  click_advanced 5 # 设定
+  wait_box "no message when the library could not be written"
+  box_shot library-not-written-cn.png
+  answer Return
+  cmp -s "$work/Macro_CN.dat" "$work/chinese-before" || fail "the read-only library changed"
+  library_shot "$advanced" still-unsaved-cn.png
+  changed=$(compare -metric AE "$shots/unsaved-mark-cn.png" "$shots/still-unsaved-cn.png" null: 2>&1 || true)
+  [ "${changed%% *}" -lt 50 ] || fail "the unsaved mark went though nothing was saved ($changed pixels differ)"
+  chmod 644 "$work/Macro_CN.dat"
   echo "screenshots in $shots"
   ;;
 shots)

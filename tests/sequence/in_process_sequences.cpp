@@ -858,7 +858,7 @@ private:
         if (!s.ctx.ended && step.op == Op::Save && before && before->page == Page::Main &&
             before->visible) {
             const std::string file = Describe(ProfileIn(s.state.configPath, s.state.profileNumber));
-            const std::string shown = Describe(InFileNumbering(s.state.profile, s.state.macros));
+            const std::string shown = Describe(InFileNumbering(s.state));
             if (file != shown)
                 return "after Save the file's profile differs from the window's:\n  file   " +
                        file + "\n  window " + shown;

@@ -136,10 +136,8 @@ void MacroPage::DeleteMacro() {
     t.SetUserMacroCount(count - 1);
     // Buttons keep playing the macros they named: the deleted one's play
     // nothing, the later ones' follow them down a slot.
-    if (count > 0) {
-        t.NoteMacroDeleted(c);
-        FollowDeletedMacro(state_.profile, c);
-    }
+    if (count > 0)
+        FollowDeletedMacro(state_, c);
     list.Clear();
     for (int i = 0; i < t.userMacroCount(); ++i)
         list.AddLine(MacroNameUtf8(t.userMacros()[i]));

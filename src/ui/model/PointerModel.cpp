@@ -155,8 +155,14 @@ void PointerModel::OnPointerPress(int32_t x, int32_t) {
     }
     const std::optional<UserCommand> command =
         PressCommand(page.CurrentPage(), page.mainHover, page.advancedHover, page.colorHover);
+    const int32_t mainHover = page.mainHover, advancedHover = page.advancedHover, colorHover = page.colorHover;
     if (command && !actions_.BeforeCommand(*command))
         return;
+    // A question asked on the way took the pointer from the window (which
+    // forgot where it was): the press still acts on the entry it began on.
+    page.mainHover = mainHover;
+    page.advancedHover = advancedHover;
+    page.colorHover = colorHover;
     switch (page.CurrentPage()) {
     case Page::Main:
         PressOnMainPage();
@@ -178,7 +184,7 @@ void PointerModel::PressOnMainPage() {
 
     const int32_t h = page.mainHover;
     if (h == MainEntry::Save) {
-        SaveProfile(InFileNumbering(state_.profile, state_.macros), state_.configPath, state_.profileNumber);
+        SaveProfile(InFileNumbering(state_), state_.configPath, state_.profileNumber);
         actions_.Repaint(RepaintArea::Whole);
     } else if (h == MainEntry::AdvancedTab) {
         EnterPage(Page::Advanced);

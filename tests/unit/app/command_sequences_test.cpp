@@ -357,6 +357,25 @@ TEST_F(CommandSequences, AnEndWithNobodyToAskKeepsTheMacrosAndTheNextStartOffers
     EXPECT_FALSE(window.BeforeCommand(UserCommand::Apply)) << "nothing after the end";
 }
 
+// The program started again over the files an earlier start left behind.
+class NextStart : public CommandSequences {
+public:
+    explicit NextStart(const std::filesystem::path& files) {
+        SetUp();
+        std::filesystem::copy(files, dir.path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+    ~NextStart() override { TearDown(); }
+    void TestBody() override {}
+    using CommandSequences::ClickAdvanced;
+    using CommandSequences::dir;
+    using CommandSequences::LibraryFile;
+    using CommandSequences::prompts;
+    using CommandSequences::StartOnTheMacroPage;
+    using CommandSequences::state;
+};
+
 // --- Deleting a macro that buttons are bound to ---------------------------------------
 
 class BoundMacros : public CommandSequences {
@@ -390,16 +409,20 @@ TEST_F(BoundMacros, ButtonsKeepTheirMacrosInMemoryAndInTheFileOnceSaved) {
     EXPECT_EQ(state.profile.K[3], Code(3)) << "Select Line moved down a slot, and its button with it";
     EXPECT_EQ(state.profile.K[4], 0) << "the deleted macro's button plays nothing";
 
-    // Not saved yet: the settings file still names the library file's slots.
+    // Not saved yet: the settings file still names the library file's
+    // macros, the deleted one included, which the library file still holds.
     ClickMain(MainEntry::Apply);
-    EXPECT_EQ(Stored(1, 3), Code(4));
-    EXPECT_EQ(Stored(1, 4), 0);
-    EXPECT_EQ(Stored(6, 3), Code(4));
+    for (int profile : {1, 6}) {
+        EXPECT_EQ(Stored(profile, 3), Code(4)) << "Config" << profile;
+        EXPECT_EQ(Stored(profile, 4), Code(2)) << "Config" << profile;
+    }
 
     ClickAdvanced(AdvancedEntry::ApplyRepeatCount); // Set writes the library
     EXPECT_EQ(MacroNameUtf8(LibraryFile("Macro_EN.dat")[3]), "Select Line");
-    EXPECT_EQ(Stored(1, 3), Code(3));
-    EXPECT_EQ(Stored(6, 3), Code(3));
+    for (int profile : {1, 6}) {
+        EXPECT_EQ(Stored(profile, 3), Code(3)) << "Config" << profile;
+        EXPECT_EQ(Stored(profile, 4), 0) << "Config" << profile << ": its macro is gone";
+    }
     EXPECT_EQ(Stored(2, 5), Code(4));
     ClickMain(MainEntry::FirstProfileTab + 1);
     EXPECT_EQ(state.profile.K[5], Code(4));
@@ -408,17 +431,91 @@ TEST_F(BoundMacros, ButtonsKeepTheirMacrosInMemoryAndInTheFileOnceSaved) {
 
 TEST_F(BoundMacros, DroppingTheDeletionPutsTheButtonsBack) {
     BindAndStart();
+    ClickMain(MainEntry::FirstProfileTab + 1); // a profile read while the deletion is unsaved
+    EXPECT_EQ(state.profile.K[5], Code(4));
+    ClickMain(MainEntry::FirstProfileTab);
+    EXPECT_EQ(state.profile.K[4], 0);
+    ClickMain(MainEntry::Apply); // between the deletion and its drop
     prompts.answers = {kDropMacros};
     ClickMain(MainEntry::English);
     EXPECT_EQ(state.macros.userMacroCount(), 6);
     EXPECT_EQ(state.profile.K[3], Code(4));
-    EXPECT_EQ(Stored(1, 3), Code(4));
-    EXPECT_EQ(Stored(1, 4), Code(2));
+    EXPECT_EQ(state.profile.K[4], Code(2)) << "the deleted macro's button has it again at once";
+
+    // An Apply after the drop sends and stores the buttons as before the deletion.
+    ClickMain(MainEntry::Apply);
+    for (int profile : {1, 6}) {
+        EXPECT_EQ(Stored(profile, 3), Code(4)) << "Config" << profile;
+        EXPECT_EQ(Stored(profile, 4), Code(2)) << "Config" << profile;
+    }
     EXPECT_EQ(Stored(2, 5), Code(5));
-    // The deleted macro's own button comes back with the profile read again.
-    EXPECT_EQ(state.profile.K[4], 0);
-    ClickMain(MainEntry::FirstProfileTab);
-    EXPECT_EQ(state.profile.K[4], Code(2));
+    ClickMain(MainEntry::FirstProfileTab + 1);
+    EXPECT_EQ(state.profile.K[5], Code(5));
+}
+
+// An unsaved deletion kept at an end with nobody to ask, restored at the
+// next start and saved there: every button of the five profiles and the
+// applied copy ends on the macro it named, as when Set follows the Delete.
+TEST_F(BoundMacros, ADeletionKeptAtAnEndMovesTheButtonsOnceRestoredAndSaved) {
+    for (int profile : {3, 4, 5})
+        Bind(profile, 0, Code(5));
+    BindAndStart();
+    ExitDriver(ctx); // the mouse unplugged before Set
+    ASSERT_TRUE(std::filesystem::exists(dir.File("Macro_EN.unsaved.dat")));
+    EXPECT_EQ(Stored(1, 3), Code(4)) << "the end changes no button";
+
+    NextStart next(dir.path());
+    next.prompts.answers = {kRestoreKeptMacros};
+    next.StartOnTheMacroPage();
+    ASSERT_EQ(next.state.macros.userMacroCount(), 5);
+    EXPECT_EQ(next.state.profile.K[3], Code(3)) << "Select Line is restored one slot down";
+    EXPECT_EQ(next.state.profile.K[4], 0) << "the deleted macro's button plays nothing";
+
+    next.ClickAdvanced(AdvancedEntry::ApplyRepeatCount); // Set writes the library
+    const auto stored = [&](int profile, int button) {
+        return ini::ReadInt(next.dir.File("config.ini"), "Config" + std::to_string(profile),
+                            "K" + std::to_string(button), 4);
+    };
+    for (int profile : {1, 6}) {
+        EXPECT_EQ(stored(profile, 3), Code(3)) << "Config" << profile;
+        EXPECT_EQ(stored(profile, 4), 0) << "Config" << profile;
+    }
+    EXPECT_EQ(stored(2, 5), Code(4));
+    for (int profile : {3, 4, 5})
+        EXPECT_EQ(stored(profile, 0), Code(4)) << "Config" << profile;
+    const std::vector<MacroRecord> library = next.LibraryFile("Macro_EN.dat");
+    EXPECT_EQ(MacroNameUtf8(library[3]), "Select Line");
+    EXPECT_EQ(MacroNameUtf8(library[4]), "Type Hello");
+}
+
+// Macros kept without the slots they came from (by an older program), or
+// beside slots that do not fit the library file, are matched by name.
+TEST_F(BoundMacros, AKeptDeletionWithoutFittingSlotsFollowsTheMacrosByName) {
+    std::vector<MacroRecord> withoutSave = LibraryFile("Macro_EN.dat");
+    withoutSave.erase(withoutSave.begin() + 2);
+    Bind(1, 3, Code(4)); // Select Line
+    Bind(1, 4, Code(2)); // Save
+    const std::pair<const char*, std::vector<ini::KeyValue>> cases[] = {
+        {"no slots", {}},
+        {"slots for a library of 7", {{"macroNum", "7"}, {"fileSlots", "0 1 2 3 4 -1 -1 -1 -1 -1 -1 -1"}}},
+        {"two slots from one macro", {{"macroNum", "6"}, {"fileSlots", "0 1 1 3 4 -1 -1 -1 -1 -1 -1 -1"}}},
+        {"too few slots", {{"macroNum", "6"}, {"fileSlots", "0 1 3 4 5"}}},
+    };
+    for (const auto& [name, keptFrom] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SaveMacroRecords(dir.File("Macro_EN.unsaved.dat"), withoutSave));
+        if (!keptFrom.empty()) {
+            ASSERT_TRUE(ini::WriteStrings(dir.File("Macro_EN.unsaved.dat"), "KeptFrom", keptFrom));
+        }
+        NextStart next(dir.path());
+        next.prompts.answers = {kRestoreKeptMacros};
+        next.StartOnTheMacroPage();
+        EXPECT_EQ(next.state.profile.K[3], Code(3));
+        EXPECT_EQ(next.state.profile.K[4], 0);
+        next.ClickAdvanced(AdvancedEntry::ApplyRepeatCount);
+        EXPECT_EQ(ini::ReadInt(next.dir.File("config.ini"), "Config1", "K3", 4), Code(3));
+        EXPECT_EQ(ini::ReadInt(next.dir.File("config.ini"), "Config1", "K4", 4), 0);
+    }
 }
 
 class KeptMacrosAtStart : public CommandSequences {

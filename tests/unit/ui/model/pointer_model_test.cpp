@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -66,8 +67,12 @@ public:
     // The gate: remembers each command and lets it run unless told not to.
     bool BeforeCommand(UserCommand command) override {
         commands.push_back(command);
+        if (whileAsking)
+            whileAsking();
         return !refuseCommands && command != refuseOnly;
     }
+    // What happens to the window while the gate's question is open.
+    std::function<void()> whileAsking;
     std::vector<UserCommand> commands;
     bool refuseCommands = false;
     std::optional<UserCommand> refuseOnly;
@@ -675,6 +680,21 @@ TEST_F(PointerTest, EveryCommandOfThePagesPassesTheGateFirst) {
         actions.commands.clear();
         Click(c.at);
         EXPECT_EQ(actions.commands, c.commands) << "at " << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST_F(PointerTest, APressActsOnItsEntryAfterAQuestionTookThePointerAway) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {AdvancedEntry::MacroImport, "import-macros"},
+        {AdvancedEntry::MacroExport, "export-macros"},
+        {AdvancedEntry::ApplyRepeatCount, "apply-repeat"},
+        {AdvancedEntry::Record, "record"},
+    };
+    ShowPage(Page::Advanced);
+    actions.whileAsking = [this] { model.OnPointerLeave(); };
+    for (const auto& [entry, call] : cases) {
+        Click(Advanced(entry));
+        EXPECT_EQ(actions.Count(call), 1) << call;
     }
 }
 

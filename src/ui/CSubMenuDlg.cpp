@@ -36,13 +36,8 @@ QImage CSubMenuDlg::Composed() {
         look.texts.push_back(QString::fromStdString(model_.SubItemText(item)));
     QImage list = ComposeList(images_, state_.skinsDir, kSubListImages, look,
                               fonts_.ForLanguage(state_.language), devicePixelRatioF());
-    if (focusRow_ >= 1 && focusRow_ != kNoEntry) {
-        // Inside the row: the list's window is cut to its rows.
-        QPainter painter(&list);
-        DrawFocusMark(painter, QRect(0, (focusRow_ - 1) * geometry_.rowHeight, geometry_.width,
-                                     geometry_.rowHeight)
-                                   .adjusted(3, 3, -3, -3));
-    }
+    if (focusRow_ != kNoEntry)
+        DrawListRowFocusMark(list, focusRow_, geometry_.rowHeight, geometry_.width);
     return list;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/FocusMark.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 
@@ -17,4 +18,12 @@ void DrawFocusMark(QPainter& painter, const QRect& area) {
     painter.setPen(QPen(kFocusMarkColor, 2, Qt::DotLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(frame);
     painter.restore();
+}
+
+void DrawListRowFocusMark(QImage& list, int32_t row, int rowHeight, int width) {
+    if (row < 1)
+        return;
+    QPainter painter(&list);
+    DrawFocusMark(painter,
+                  QRect(0, (row - 1) * rowHeight, width, rowHeight).adjusted(3, 3, -3, -3));
 }

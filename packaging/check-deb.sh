@@ -68,7 +68,7 @@ start_installed() {
   [ "$as" = root ] || chown -R "$as:" "$dir"
   local run=(env -i HOME="$its_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$dir/run"
              VORNEL_FIXTURE_DIR="$work/fixtures" QT_LOGGING_RULES="vornel.*=true"
-             xvfb-run -a -s "-screen 0 1280x800x24"
+             xvfb-run -a -s "-screen 0 1280x800x24 -noreset"
              umockdev-wrapper "$work/device_mouse_testbed" "$dir/reports" -- /usr/bin/vornel)
   if [ "$as" = root ]; then "${run[@]}" 2>"$dir/stderr" &
   else runuser -u "$as" -- "${run[@]}" 2>"$dir/stderr" &

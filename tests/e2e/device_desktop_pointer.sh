@@ -33,7 +33,7 @@ fi
 # An X server of its own that keeps its settings when its last client goes
 # (the user's acceleration is set by a client that ends at once).
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1600x900x24 -noreset" "$0" "$@"
+  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1600x900x24" "$0" "$@"
 fi
 mkdir -p "$shots"
 

@@ -111,7 +111,7 @@ case $scenario in
   display)
     fifo_dir=$(mktemp -d)
     mkfifo "$fifo_dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo_dir/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$fifo_dir/display" 2>/dev/null &
     xvfb=$!
     read -r -t 30 display <"$fifo_dir/display"
     rm -rf "$fifo_dir"

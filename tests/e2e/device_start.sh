@@ -13,7 +13,7 @@ run_dir=$1 helper=$2 accel=$3
 # -noreset: the server must keep the pointer settings after the program, its
 # last client, has gone.
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1280x800x24 -noreset" "$0" "$@"
+  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1280x800x24" "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -18,7 +18,7 @@ run_dir=$1 helper=$2 probe=$3 accel=$4 shots=$5
 # Without -noreset the server resets its pointer settings to its defaults
 # whenever its last client leaves, as after each sequence's end.
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1600x900x24 -noreset" "$0" "$@"
+  exec "$(dirname "$0")/with_xvfb.sh" "-screen 0 1600x900x24" "$0" "$@"
 fi
 mkdir -p "$shots"
 

@@ -33,6 +33,14 @@ const AccessibleControl* FindControl(const std::vector<AccessibleControl>& contr
     return it == controls.end() ? nullptr : &*it;
 }
 
+const AccessibleControl* FindSameControl(const std::vector<AccessibleControl>& controls,
+                                         const AccessibleControl& control) {
+    const auto it = std::find_if(controls.begin(), controls.end(), [&](const AccessibleControl& c) {
+        return c.role == control.role && c.name == control.name;
+    });
+    return it == controls.end() ? nullptr : &*it;
+}
+
 // Actions run once control is back in the event loop: a click may open a
 // modal dialog (the left-button warning), and the screen reader's call
 // must not wait for the user's answer.
@@ -467,6 +475,11 @@ void MainWindowAnnouncer::Refresh(QWidget& window, const ProgramState& state) {
     }
     for (const AccessibleControl& c : now) {
         const AccessibleControl* before = FindControl(last_, c.key);
+        // The header is drawn again on each page under other keys: its
+        // controls are known by role and name, so the new page's tab is
+        // heard as selected and the old one's as no longer.
+        if (!before && !samePage)
+            before = FindSameControl(last_, c);
         if (!before || *before == c)
             continue;
         QAccessibleInterface* iface = ControlInterface(window, c.key);
@@ -483,6 +496,11 @@ void MainWindowAnnouncer::Refresh(QWidget& window, const ProgramState& state) {
         changed.disabled = before->unavailable != c.unavailable;
         if (changed.selected || changed.checked || changed.pressed || changed.disabled) {
             QAccessibleStateChangeEvent event(iface, changed);
+            Announce(event);
+        }
+        // The AT-SPI bridge says "selected" only for a selection event.
+        if (changed.selected) {
+            QAccessibleEvent event(iface, QAccessible::Selection);
             Announce(event);
         }
         if (before->value != c.value) {

@@ -4,7 +4,8 @@
 # accessibility bus. pyatspi walks the tree and checks the roles and names
 # of the controls on each page in English and in Chinese, then chooses a
 # media key for the right button through the lists' accessible actions and
-# applies; the mouse must receive the profile.
+# applies; the mouse must receive the profile. Last, it listens as a screen
+# reader does while the focus, a state, the language and the page change.
 # Usage: ui_accessibility.sh RUN_DIR TESTBED_HELPER SHOT_DIR
 set -euo pipefail
 run_dir=$1 helper=$2 shots=$3
@@ -138,6 +139,43 @@ elif step == "media":
     window("Right button", "list", present=False)
     child(main, "Right button: Volume up")
     act(child(main, "Apply"))
+elif step == "events":
+    # What a screen reader hears while the user works: the keyboard focus
+    # moving, a radio button checked, the names in the other language, the
+    # page tab selected.
+    import subprocess
+    from gi.repository import GLib
+    heard = []
+    def hear(e):
+        try:
+            heard.append((e.type, e.source.name, e.detail1))
+        except Exception as x:
+            heard.append((e.type, "?" + str(x), e.detail1))
+    pyatspi.Registry.registerEventListener(
+        hear, "object:state-changed:focused", "object:state-changed:checked",
+        "object:state-changed:selected", "object:property-change:accessible-name")
+    # One change at a time, each heard (names read) before the next.
+    def focus():
+        subprocess.run(["xdotool", "search", "--name", "^Vornel$", "windowfocus", "--sync"], check=True)
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+    main = window("Vornel")
+    steps = [focus, lambda: act(child(main, "Reversed")), lambda: act(child(main, "中文")),
+             lambda: act(child(main, "English")), lambda: act(child(main, "Lighting")),
+             pyatspi.Registry.stop]
+    def next_step():
+        steps.pop(0)()
+        return bool(steps)
+    GLib.timeout_add(800, next_step)
+    pyatspi.Registry.start()
+    wanted = [("object:state-changed:focused", None, 1),
+              ("object:state-changed:checked", "Reversed", 1),
+              ("object:property-change:accessible-name", "应用", None),
+              ("object:property-change:accessible-name", "Apply", None),
+              ("object:state-changed:selected", "Lighting", 1)]
+    for kind, name, detail in wanted:
+        if not any(t == kind and (name is None or n == name) and (detail is None or d == detail) and n
+                   for t, n, d in heard):
+            sys.exit("not heard: %s %r; heard %r" % (kind, name, heard[-15:]))
 EOF
 py=/usr/bin/python3
 
@@ -155,4 +193,7 @@ ui_press 2
 ui_wait_testbed_reports $((before + 14))
 [ "$(tail -n 1 "$work/reports")" = "07 17 00 E9 00 00 00 00" ] || fail "no Volume up report"
 echo "the right button got Volume up through the lists' actions: applied, a press sends the key"
+
+$py "$walker" events || fail "a screen reader is not told of the changes"
+echo "a screen reader hears the focus move, a radio button checked, the names change language, the page tab selected"
 ui_end_vornel

@@ -235,6 +235,11 @@ TEST_F(AccessibilityWindowTest, ChangesAndTheFocusAreAnnounced) {
     Press(Named(iface, "h10"));
     window.repaint();
     EXPECT_TRUE(HeardOf(QAccessible::ObjectReorder, "Vornel"));
+    // The new page's tab is heard selected, the old one's no longer.
+    EXPECT_TRUE(HeardOf(QAccessible::StateChanged, "h10"));
+    EXPECT_TRUE(HeardOf(QAccessible::StateChanged, "h9"));
+    EXPECT_FALSE(HeardOf(QAccessible::StateChanged, "h11"));
+    EXPECT_TRUE(HeardOf(QAccessible::Selection, "h10"));
     Heard().clear();
     Press(Named(iface, "Rapid-fire interval"), QAccessibleActionInterface::increaseAction());
     window.repaint();

@@ -75,8 +75,10 @@ inline constexpr int32_t WheelManyCaption = 37;
 
 namespace ColorEntry {
 inline constexpr int32_t LastLedMode = 3; // LED_STATUS 0..3 are entries 0..3
+inline constexpr int32_t HintFollow = 8; // "LED colour follows the DPI stage"
 inline constexpr int32_t DpiValue = 9;
 inline constexpr int32_t LedPreview = 11;
+inline constexpr int32_t HintPreview = 12; // "Preview only: Apply sets the mouse"
 } // namespace ColorEntry
 
 // The LED colour of DPI stages 0..3 (0xRRGGBB), as the colour page shows them.

@@ -125,6 +125,10 @@ std::string ButtonSlotWithFunction(int language, int slot, const std::string& fu
     return button + (language != 0 ? ": " : "：") + function;
 }
 
+std::string CurrentDpiName(int language, int dpi) {
+    return (language != 0 ? "Current DPI: " : "当前 DPI：") + std::to_string(dpi);
+}
+
 std::string DpiStageName(int language, int stage) {
     return (language != 0 ? "Stage " : "档位 ") + std::to_string(stage + 1);
 }

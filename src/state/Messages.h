@@ -75,6 +75,8 @@ std::string ProfileTabName(int language, int number);
 std::string ButtonSlotName(int language, int slot);
 // A button slot with the function it holds: "Left button: Left click".
 std::string ButtonSlotWithFunction(int language, int slot, const std::string& function);
+// The lighting page's DPI card: "Current DPI: 1600".
+std::string CurrentDpiName(int language, int dpi);
 // DPI stage 0..3, shown as "Stage 1".."Stage 4".
 std::string DpiStageName(int language, int stage);
 // The switch that puts DPI stage 0..3 in use.

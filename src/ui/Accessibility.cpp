@@ -21,6 +21,7 @@ QAccessible::Role RoleOf(ControlRole role) {
     case ControlRole::RadioButton: return QAccessible::RadioButton;
     case ControlRole::CheckBox: return QAccessible::CheckBox;
     case ControlRole::Slider: return QAccessible::Slider;
+    case ControlRole::Label: return QAccessible::StaticText;
     }
     return QAccessible::Button;
 }
@@ -112,6 +113,7 @@ public:
         switch (c->role) {
         case ControlRole::CheckBox: return {toggleAction()};
         case ControlRole::Slider: return {increaseAction(), decreaseAction()};
+        case ControlRole::Label: return {};
         default: return {pressAction()};
         }
     }
@@ -287,7 +289,7 @@ QAccessible::State ControlAccessible::state() const {
         s.invalid = true;
         return s;
     }
-    s.focusable = true;
+    s.focusable = c->role != ControlRole::Label;
     s.invisible = !window_->isVisible();
     s.offscreen = s.invisible;
     if (auto* host = dynamic_cast<AccessibleMainWindow*>(window_.data())) {

@@ -152,6 +152,13 @@ public:
         for (int32_t j = 0; j <= ColorEntry::LastLedMode; ++j)
             Add(ControlTable::Color, j, ControlRole::RadioButton, s_.skin.colorLayout[static_cast<std::size_t>(j)].caption)
                 .checked = s_.profile.LED_STATUS == j;
+        // The texts beside the modes: the DPI card and the two hints. They
+        // come last, so the controls' places in the list stay as they are.
+        Add(ControlTable::Color, ColorEntry::DpiValue, ControlRole::Label,
+            CurrentDpiName(language_, CardDpi(s_)));
+        for (const int32_t hint : {ColorEntry::HintFollow, ColorEntry::HintPreview})
+            Add(ControlTable::Color, hint, ControlRole::Label,
+                s_.skin.colorLayout[static_cast<std::size_t>(hint)].caption);
     }
 
 private:
@@ -225,7 +232,12 @@ std::optional<ControlKey> ControlAtPoint(const ProgramState& state, int64_t x, i
         const int32_t color = HitEntry(skin.colorLayout, kLastColorEntry, x, y);
         if (IsColorControl(color))
             return ControlKey{ControlTable::Color, color};
-        return header();
+        if (const auto h = header())
+            return h;
+        for (const int32_t text : {ColorEntry::DpiValue, ColorEntry::HintFollow, ColorEntry::HintPreview})
+            if (EntryAt(skin.colorLayout, text).Contains(x, y))
+                return ControlKey{ControlTable::Color, text};
+        return std::nullopt;
     }
     }
     return std::nullopt;

@@ -22,7 +22,8 @@ struct ControlKey {
     bool operator==(const ControlKey&) const = default;
 };
 
-enum class ControlRole : uint8_t { PageTab, PushButton, RadioButton, CheckBox, Slider };
+// Label: text the page shows that is no control (read, never pressed).
+enum class ControlRole : uint8_t { PageTab, PushButton, RadioButton, CheckBox, Slider, Label };
 
 struct AccessibleControl {
     ControlKey key;

@@ -163,7 +163,7 @@ public:
             } else if (page == Page::Color) {
                 const int j = k - MainEntry::HeaderTextCount;
                 Text(skin.colorLayout[j],
-                     j == ColorEntry::DpiValue ? std::to_string(CurrentDpi())
+                     j == ColorEntry::DpiValue ? std::to_string(CardDpi(s_))
                                                : skin.colorLayout[j].caption,
                      false);
             } else {
@@ -217,11 +217,6 @@ private:
     }
 
     std::string SlotName(int32_t code) const { return SlotFunctionText(s_, code); }
-
-    int CurrentDpi() const {
-        const int32_t level = std::clamp<int32_t>(s_.profile.DPI_LEVEL, 0, kDpiStages - 1);
-        return DpiForDeviceCode(s_.device.stageDeviceCode[level]);
-    }
 
     std::string AdvancedText(int j) const { return AdvancedEntryText(s_, j); }
 
@@ -300,6 +295,11 @@ void PlanMainWindow(const ProgramState& state, PaintPlan& plan) {
     }
     p.Header(page);
     p.Texts(page);
+}
+
+int CardDpi(const ProgramState& state) {
+    const int32_t level = std::clamp<int32_t>(state.profile.DPI_LEVEL, 0, kDpiStages - 1);
+    return DpiForDeviceCode(state.device.stageDeviceCode[level]);
 }
 
 PaintPlan PlanMainWindow(const ProgramState& state) {

@@ -58,6 +58,8 @@ struct PaintPlan {
 // userMacros or a function name outside functionNames; see the .cpp for
 // what each draws instead.
 PaintPlan PlanMainWindow(const ProgramState& state);
+// The DPI the lighting page's card shows: the current stage's, as the mouse has it.
+int CardDpi(const ProgramState& state);
 void PlanMainWindow(const ProgramState& state, PaintPlan& plan); // reuses the plan's storage
 
 // The DPI shown for a device DPI code: 4800 for 0x0F down to 400 for 0x02,

@@ -52,6 +52,8 @@ struct NameCase {
 
 TEST_F(AccessibleControlsTest, EachControlHasItsRoleAndANameInEitherLanguage) {
     state.profile.K[1] = 24;
+    state.profile.DPI_LEVEL = 1;
+    state.device.stageDeviceCode[1] = DpiCodeTable[6]; // the mouse runs stage 2 at 1600
     const NameCase cases[] = {
         {Page::Main, Main(3), ControlRole::PushButton, "h3", "h3"}, // the skin's caption
         {Page::Main, Main(5), ControlRole::PageTab, "Profile 2", "配置 2"},
@@ -76,6 +78,8 @@ TEST_F(AccessibleControlsTest, EachControlHasItsRoleAndANameInEitherLanguage) {
         {Page::Advanced, Adv(30), ControlRole::Slider, "Rapid-fire interval", "连发间隔"},
         {Page::Advanced, Adv(31), ControlRole::PushButton, "Longer rapid-fire interval", "增加连发间隔"},
         {Page::Color, Col(2), ControlRole::RadioButton, "c2", "c2"},
+        {Page::Color, Col(9), ControlRole::Label, "Current DPI: 1600", "当前 DPI：1600"},
+        {Page::Color, Col(12), ControlRole::Label, "c12", "c12"},
     };
     for (const NameCase& c : cases) {
         Show(c.page);
@@ -99,7 +103,7 @@ TEST_F(AccessibleControlsTest, EachPageListsTheHeaderAndItsOwnControlsOnly) {
     const PageCase cases[] = {
         {Page::Main, 19 + 6 + 4 * 14 + 2, Main(66), Adv(30)},
         {Page::Advanced, 19 + 8 + 20 + 3, Adv(30), Main(66)},
-        {Page::Color, 19 + 4, Col(3), Col(4)}, // the DPI card is no control
+        {Page::Color, 19 + 4 + 3, Col(3), Col(4)}, // and the card's value and the hints, as texts
     };
     for (const PageCase& c : cases) {
         Show(c.page);
@@ -169,7 +173,9 @@ TEST_F(AccessibleControlsTest, APointFindsTheControlThePointerModelWouldPress) {
         {Page::Advanced, Advanced(40), std::nullopt}, // a caption
         {Page::Advanced, MainPage(84), std::nullopt}, // main-page entries are not tested there
         {Page::Color, Color(1), Col(1)},
-        {Page::Color, Color(4), std::nullopt},
+        {Page::Color, Color(4), std::nullopt}, // the card's frame
+        {Page::Color, Color(9), Col(9)},       // its value
+        {Page::Color, Color(8), Col(8)},
         {Page::Color, Header(16), Main(16)},
     };
     for (const PointCase& c : cases) {

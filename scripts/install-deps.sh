@@ -2,14 +2,20 @@
 # Installs the Debian packages the build and tests need, when any is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t pkgs < <(grep -v '^#' "$here/debian-packages.txt" | tr ' ' '\n' | grep -v '^$')
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# missing SED_ARGS...: the packages of that part of the list not installed.
+missing() {
+  local p
+  for p in $(sed "$@" "$here/debian-packages.txt" | grep -v '^#'); do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+# The lines after "# without recommends" are installed without them.
+mapfile -t missing < <(missing '/^# without recommends/,$d')
+mapfile -t bare < <(missing -n '/^# without recommends/,$p')
+[ ${#missing[@]} -eq 0 ] && [ ${#bare[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
-$sudo apt-get install -y "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || $sudo apt-get install -y "${missing[@]}"
+[ ${#bare[@]} -eq 0 ] || $sudo apt-get install -y --no-install-recommends "${bare[@]}"

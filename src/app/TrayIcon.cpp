@@ -1,6 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 
 #include "app/CQOR_ZIrudaDlg.h"
@@ -17,14 +18,47 @@ TrayIcon::~TrayIcon() {
     trayMenu_.SetCommandHandler(nullptr);
 }
 
+namespace {
+// On Wayland the program cannot open its own menu at the icon: a pop-up
+// needs a mapped window to attach to (the window hidden behind the icon is
+// not), and where the pointer is on the desktop is not known. The host
+// draws a menu of the same items instead.
+bool HostDrawsMenu() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+} // namespace
+
 QSystemTrayIcon& TrayIcon::Icon() {
     if (!icon_) {
         icon_ = std::make_unique<QSystemTrayIcon>();
         // No context menu is handed to the tray: the host would draw it (a
         // StatusNotifierItem host does). The program opens its own on a right click.
         connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+        if (HostDrawsMenu()) {
+            // Owned here and kept for the icon's life (the host holds on
+            // to it); its items are read again each time the host opens it,
+            // so a language switch shows at once.
+            hostMenu_ = std::make_unique<QMenu>();
+            connect(hostMenu_.get(), &QMenu::aboutToShow, this, &TrayIcon::FillHostMenu);
+            FillHostMenu();
+            icon_->setContextMenu(hostMenu_.get());
+        }
     }
     return *icon_;
+}
+
+void TrayIcon::FillHostMenu() {
+    hostMenu_->clear();
+    QMenu* popup = trayMenu_.Popup();
+    if (!popup)
+        return;
+    for (QAction* action : popup->actions()) {
+        const MenuItemEntry* entry = CQorMenu::EntryOf(action);
+        if (!entry || entry->commandId < 0)
+            continue; // the tray menu has no submenus
+        const int32_t commandId = entry->commandId;
+        hostMenu_->addAction(entry->text.trimmed(), this, [this, commandId] { RunCommand(commandId); });
+    }
 }
 
 void TrayIcon::AddTrayIcon() {

@@ -6,6 +6,7 @@
 
 class CQOR_ZIrudaDlg;
 class CQorMenu;
+class QMenu;
 
 // The program's icon in the notification area, its menu, and how the main
 // window goes there and comes back. With a tray host the closed window
@@ -47,9 +48,12 @@ private:
     QSystemTrayIcon& Icon();
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
     void RunCommand(int32_t commandId);
+    // The host's copy of the tray menu's items (Wayland only).
+    void FillHostMenu();
 
     CQOR_ZIrudaDlg& window_;
     CQorMenu& trayMenu_;
     Hooks hooks_;
+    std::unique_ptr<QMenu> hostMenu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
 };

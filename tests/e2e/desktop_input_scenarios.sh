@@ -1,0 +1,176 @@
+# The input scenarios the real compositors share (desktop_mutter.sh,
+# desktop_kwin.sh); sourced, not run. The program runs with
+# WAYLAND_DEBUG=client: where the compositor puts each pop-up
+# (xdg_popup.configure) and what becomes of the shortcuts inhibitor are read
+# from its own Wayland log (desktop_wayland); the input comes through
+# desktop_input. Expects work, helper, fail, desktop_lib, device_lib and
+# ui_lib.
+
+# Evdev key codes.
+key_esc=1 key_enter=28 key_a=30 key_k=37 key_ctrl=29 key_tab=15 key_alt=56 key_super=125 key_f4=62
+
+# desktop_input_launch DESKTOP: the program from config.ini as shipped, as
+# the desktop DESKTOP (XDG_CURRENT_DESKTOP) runs it, its Wayland log on;
+# finds the window's origin (wx, wy).
+desktop_input_launch() {
+  cp "$run_dir/config.ini" "$work/config.ini"
+  desktop_start_vornel "$helper" XDG_CURRENT_DESKTOP="$1" WAYLAND_DEBUG=client
+  [ "$(wc -l < "$work/reports")" -eq 13 ] || fail "expected 13 reports at start"
+  desktop_window_origin
+  ui_use_layout 1
+  ui_measure_lists
+}
+
+# at_entry KEY [SECTION]: "X Y", the middle of a layout entry on the output.
+at_entry() {
+  local x y w h
+  read -r x y w h < <(ui_entry "$1" "${2:-BUTTONPOS}")
+  echo $((wx + x + w / 2)) $((wy + y + h / 2))
+}
+click_entry() { desktop_click $(at_entry "$@"); }
+# hover X Y: the pointer comes to X, Y from a few pixels away, as a hand moves it.
+hover() { desktop_do "move $(($1 - 4)) $2" "move $1 $2"; sleep 0.4; }
+# open_popups: the pop-ups open now, "X Y W H" relative to the window.
+open_popups() { sleep 0.3; desktop_wayland popups; }
+apply_profile1() {
+  local before
+  before=$(wc -l < "$work/reports")
+  click_entry 3
+  ui_wait_testbed_reports $((before + 13))
+}
+
+# The function list of slot 2 opens under its area, the media row's
+# sub-list beside it two rows up; Volume up from the sub-list closes both,
+# and after Apply a press of button 3 sends the key.
+desktop_scenario_lists() {
+  local x y w h list sub
+  read -r x y w h < <(ui_entry 27)
+  click_entry 27
+  list=$(open_popups)
+  [ "$list" = "$x $((y + h)) 300 300" ] || fail "function list at [$list], not under slot 2 ($x $((y + h)))"
+  hover $((wx + x + list_width / 2)) $((wy + y + h + 7 * row + row / 2)) # row 8, media keys
+  sub=$(open_popups | tail -n +2)
+  [ "$sub" = "$((x + list_width)) $((y + h - 2 * row)) 300 400" ] ||
+    fail "sub-list at [$sub], not beside the list's row 8 ($((x + list_width)) $((y + h - 2 * row)))"
+  hover $((wx + x + list_width + list_width / 2)) $((wy + y + h - 2 * row + 3 * sub_row + sub_row / 2))
+  desktop_do press release # item 4, Volume up
+  sleep 0.3
+  [ -z "$(open_popups)" ] || fail "the lists stayed open after a choice: $(open_popups)"
+  apply_profile1
+  [ "$(ui_ini "$work/config.ini" Config1 K2)" = 24 ] || fail "K2 is not 24 after Volume up"
+  grep -qx '07 10 03 00 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 3 did not get function 0"
+  local count
+  count=$(wc -l < "$work/reports")
+  ui_press 3
+  ui_wait_testbed_reports $((count + 1))
+  [ "$(tail -n 1 "$work/reports")" = "07 17 00 E9 00 00 00 00" ] || fail "no Volume up report on button 3"
+}
+
+# Slot 0 holds the only left button: the warning opens under its area and
+# takes the keys; Escape ends it with no list; Enter opens the list there,
+# and its row 2 gives the left button to slot 1.
+desktop_scenario_warning() {
+  local x y w h warning ww wh
+  read -r x y w h < <(ui_entry 25)
+  read -r ww wh < <(identify -format '%w %h\n' "$work/skins/warning_mask.jpg")
+  click_entry 25
+  warning=$(open_popups)
+  [ "${warning% * *}" = "$x $((y + h))" ] || fail "warning at [$warning], not under slot 0 ($x $((y + h)))"
+  [ "${warning#* * }" = "$ww $wh" ] || fail "warning of [${warning#* * }], not the mask's $ww $wh"
+  desktop_key $key_esc
+  [ -z "$(open_popups)" ] || fail "Escape left the warning open or opened the list: $(open_popups)"
+  click_entry 25
+  [ "$(open_popups)" = "$warning" ] || fail "the warning did not come back: [$(open_popups)]"
+  desktop_key $key_enter
+  [ "$(open_popups)" = "$x $((y + h)) 300 300" ] || fail "Enter did not open the list under slot 0: [$(open_popups)]"
+  hover $((wx + x + list_width / 2)) $((wy + y + h + row + row / 2))
+  desktop_do press release
+  sleep 0.3
+  [ -z "$(open_popups)" ] || fail "the list stayed open after a choice"
+  apply_profile1
+  [ "$(ui_ini "$work/config.ini" Config1 K0)" = 2 ] || fail "K0 is not 2 after Enter and row 2"
+  [ "$(ui_ini "$work/config.ini" Config1 K1)" = 1 ] || fail "K1 is not 1 after Enter and row 2"
+  grep -qx '07 10 01 02 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 1 did not get function 2"
+  grep -qx '07 10 02 01 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 2 did not get function 1"
+}
+
+# inhibitor_count: how many shortcuts inhibitors the program asked for.
+inhibitor_count() { desktop_wayland inhibitors | grep -c '' || true; }
+# inhibitor_now N STATE: the Nth inhibitor (from 1) is in STATE
+# ("active held", "active released"), waiting up to 5 s.
+inhibitor_now() {
+  local got=""
+  for _ in $(seq 1 25); do
+    got=$(desktop_wayland inhibitors | sed -n "$1p" | cut -d' ' -f2-)
+    [ "$got" = "$2" ] && return 0
+    sleep 0.2
+  done
+  fail "inhibitor $1 is [$got], not [$2]; all: $(desktop_wayland inhibitors | tr '\n' ';')"
+}
+
+# start_recording: the macro page's New, then Record; the program asks for
+# the compositor's shortcuts, and has them. $1: the inhibitor's number.
+advanced() { layout="$work/skins/INI_EN/skin_advance_en.ini" "$@"; }
+start_recording() {
+  advanced click_entry 2 # New
+  advanced click_entry 4 # Record
+  sleep 0.5
+  [ "$(inhibitor_count)" = "$1" ] || fail "the recording asked for $(inhibitor_count) inhibitors, not $1"
+  inhibitor_now "$1" "active held"
+}
+
+# desktop_scenario_recording KEPT RECORDED: a recording takes the keys the
+# compositor keeps for itself, KEPT (chords of evdev codes such as "56+15",
+# held in turn and let go in reverse), besides a plain A, as RECORDED
+# ("VK:ACTION " each); Stop releases the inhibitor; Set writes the events
+# to the library.
+desktop_scenario_recording() {
+  local kept=$1 recorded=$2 library="$work/Macro_EN.dat" before events chord k
+  click_entry 10 # the macro page
+  sleep 0.5
+  before=$(ui_ini "$library" Macros macroNum)
+  # The name field: all of it replaced by "k".
+  advanced click_entry 4 EDIT
+  desktop_do "keydown $key_ctrl" "key $key_a" "keyup $key_ctrl" "key $key_k"
+  sleep 0.3
+  start_recording 1
+  for chord in $kept; do
+    for k in ${chord//+/ }; do desktop_do "keydown $k"; sleep 0.2; done
+    for k in $(tr '+' '\n' <<<"$chord" | tac); do desktop_do "keyup $k"; sleep 0.2; done
+  done
+  desktop_key $key_a
+  kill -0 "$(cat "$work/reports.pid")" || fail "the program ended during the recording"
+  advanced click_entry 4 # Stop
+  inhibitor_now 1 "active released"
+  advanced click_entry 5 # Set: writes the library
+  sleep 0.5
+  [ "$(ui_ini "$library" Macros macroNum)" = $((before + 1)) ] || fail "the new macro is not in the library"
+  events=$(macro_record "$library" "$before" | tail -n +2 | awk '{printf "%s:%s ", $1, $2}')
+  [ "$(macro_record "$library" "$before" | sed -n 1p | cut -d' ' -f1)" = k ] || fail "the new macro is not named k"
+  [ "$events" = "$recorded" ] || fail "recorded events [$events], expected [$recorded]"
+}
+
+# A recording whose window leaves for the tray (the close entry; with no
+# tray host the window is minimised) releases the inhibitor.
+desktop_scenario_hidden() {
+  advanced click_entry 4 # Record
+  sleep 0.5
+  inhibitor_now "$1" "active held"
+  click_entry 13 # close
+  inhibitor_now "$1" "active released"
+}
+
+# The mouse unplugged during a recording: the inhibitor is released and the
+# program ends (status 0).
+desktop_scenario_unplug() {
+  advanced click_entry 4 # Record
+  sleep 0.5
+  inhibitor_now "$1" "active held"
+  echo "remove mouse" > "$work/control"
+  local rc=0
+  timeout 30 tail --pid="$(cat "$work/reports.pid")" -f /dev/null || true
+  wait "$tb" || rc=$?
+  tb=""
+  [ "$rc" -eq 0 ] || fail "exit status $rc after the unplug"
+  inhibitor_now "$1" "active released"
+}

@@ -3,8 +3,8 @@
 # WAYLAND_DEBUG=client: where the compositor puts each pop-up
 # (xdg_popup.configure) and what becomes of the shortcuts inhibitor are read
 # from its own Wayland log (desktop_wayland); the input comes through
-# desktop_input. Expects work, helper, fail, desktop_lib, device_lib and
-# ui_lib.
+# desktop_input. Expects work, run_dir, helper, shots, desktop_name (mutter,
+# kwin), fail, desktop_lib, device_lib and ui_lib.
 
 # Evdev key codes.
 key_esc=1 key_enter=28 key_a=30 key_k=37 key_ctrl=29 key_tab=15 key_alt=56 key_super=125 key_f4=62
@@ -14,6 +14,8 @@ key_esc=1 key_enter=28 key_a=30 key_k=37 key_ctrl=29 key_tab=15 key_alt=56 key_s
 # finds the window's origin (wx, wy).
 desktop_input_launch() {
   cp "$run_dir/config.ini" "$work/config.ini"
+  # No recording kept from an earlier step to offer (a question at start).
+  rm -f "$work/Macro_EN.unsaved.dat"
   desktop_start_vornel "$helper" XDG_CURRENT_DESKTOP="$1" WAYLAND_DEBUG=client
   [ "$(wc -l < "$work/reports")" -eq 13 ] || fail "expected 13 reports at start"
   desktop_window_origin
@@ -39,12 +41,28 @@ apply_profile1() {
   ui_wait_testbed_reports $((before + 13))
 }
 
+# picture NAME: the compositor's picture of its output as $work/NAME.png,
+# where the input tool can take one (KWin's ScreenShot2); false elsewhere.
+picture() {
+  [ "$desktop_name" = kwin ] || return 1
+  desktop_do "shot $work/$1.png"
+}
+# drawn BEFORE AFTER W H X Y: the pictures differ in most of that box.
+drawn() {
+  local changed
+  convert "$work/$1.png" -crop "${3}x$4+$5+$6" +repage "$work/$1-box.png"
+  convert "$work/$2.png" -crop "${3}x$4+$5+$6" +repage "$work/$2-box.png"
+  changed=$(compare -metric AE "$work/$1-box.png" "$work/$2-box.png" null: 2>&1 || true)
+  [ "${changed%% *}" -gt $(($3 * $4 / 4)) ]
+}
+
 # The function list of slot 2 opens under its area, the media row's
 # sub-list beside it two rows up; Volume up from the sub-list closes both,
 # and after Apply a press of button 3 sends the key.
 desktop_scenario_lists() {
   local x y w h list sub
   read -r x y w h < <(ui_entry 27)
+  picture lists-before || true
   click_entry 27
   list=$(open_popups)
   [ "$list" = "$x $((y + h)) 300 300" ] || fail "function list at [$list], not under slot 2 ($x $((y + h)))"
@@ -52,6 +70,14 @@ desktop_scenario_lists() {
   sub=$(open_popups | tail -n +2)
   [ "$sub" = "$((x + list_width)) $((y + h - 2 * row)) 300 400" ] ||
     fail "sub-list at [$sub], not beside the list's row 8 ($((x + list_width)) $((y + h - 2 * row)))"
+  # Where the compositor can show its output: the lists are drawn there.
+  if picture lists-open; then
+    cp "$work/lists-open.png" "$shots/${desktop_name}_lists.png"
+    drawn lists-before lists-open "$list_width" $((row * 10)) $((wx + x)) $((wy + y + h)) ||
+      fail "the function list is not drawn under slot 2"
+    drawn lists-before lists-open "$list_width" $((sub_row * 10)) $((wx + x + list_width)) $((wy + y + h - 2 * row)) ||
+      fail "the sub-list is not drawn beside the list"
+  fi
   hover $((wx + x + list_width + list_width / 2)) $((wy + y + h - 2 * row + 3 * sub_row + sub_row / 2))
   desktop_do press release # item 4, Volume up
   sleep 0.3
@@ -108,10 +134,16 @@ inhibitor_now() {
   fail "inhibitor $1 is [$got], not [$2]; all: $(desktop_wayland inhibitors | tr '\n' ';')"
 }
 
-# start_recording: the macro page's New, then Record; the program asks for
-# the compositor's shortcuts, and has them. $1: the inhibitor's number.
+# start_recording N [LETTER]: a name (k, or the evdev code LETTER), the
+# macro page's New, then Record; the program asks for the compositor's
+# shortcuts, and has them (its Nth inhibitor).
 advanced() { layout="$work/skins/INI_EN/skin_advance_en.ini" "$@"; }
 start_recording() {
+  # The name field: all of it replaced by one letter (a name of its own:
+  # the library keeps what earlier steps recorded).
+  advanced click_entry 4 EDIT
+  desktop_do "keydown $key_ctrl" "key $key_a" "keyup $key_ctrl" "key ${2:-$key_k}"
+  sleep 0.3
   advanced click_entry 2 # New
   advanced click_entry 4 # Record
   sleep 0.5
@@ -129,10 +161,6 @@ desktop_scenario_recording() {
   click_entry 10 # the macro page
   sleep 0.5
   before=$(ui_ini "$library" Macros macroNum)
-  # The name field: all of it replaced by "k".
-  advanced click_entry 4 EDIT
-  desktop_do "keydown $key_ctrl" "key $key_a" "keyup $key_ctrl" "key $key_k"
-  sleep 0.3
   start_recording 1
   for chord in $kept; do
     for k in ${chord//+/ }; do desktop_do "keydown $k"; sleep 0.2; done
@@ -148,20 +176,34 @@ desktop_scenario_recording() {
   events=$(macro_record "$library" "$before" | tail -n +2 | awk '{printf "%s:%s ", $1, $2}')
   [ "$(macro_record "$library" "$before" | sed -n 1p | cut -d' ' -f1)" = k ] || fail "the new macro is not named k"
   [ "$events" = "$recorded" ] || fail "recorded events [$events], expected [$recorded]"
+  [ "$(closes)" = 0 ] || fail "the compositor closed the window during the recording"
+}
+
+# closes: how many times the compositor asked the program's window to close.
+closes() { grep -c 'xdg_toplevel@[0-9]*\.close()' "$work/vornel.out" || true; }
+
+# The control: outside a recording the compositor keeps Alt+F4 for itself
+# and asks the window to close, which sends it to the tray (with no tray
+# host it is minimised); nothing was recorded, no inhibitor asked for.
+desktop_scenario_kept() {
+  desktop_do "keydown $key_alt" "key $key_f4" "keyup $key_alt"
+  for _ in $(seq 1 25); do [ "$(closes)" = 1 ] && break; sleep 0.2; done
+  [ "$(closes)" = 1 ] || fail "Alt+F4 outside a recording did not reach the compositor's close"
+  [ "$(inhibitor_count)" = 0 ] || fail "an inhibitor without a recording"
 }
 
 # A recording whose window leaves for the tray (the close entry; with no
 # tray host the window is minimised) releases the inhibitor.
 desktop_scenario_hidden() {
-  advanced click_entry 4 # Record
+  click_entry 10 # the macro page
   sleep 0.5
-  inhibitor_now "$1" "active held"
+  start_recording "$1" 36 # j
   click_entry 13 # close
   inhibitor_now "$1" "active released"
 }
 
-# The mouse unplugged during a recording: the inhibitor is released and the
-# program ends (status 0).
+# The mouse unplugged during a recording: the inhibitor is released, the
+# program ends (status 0) and keeps the recording beside the library.
 desktop_scenario_unplug() {
   advanced click_entry 4 # Record
   sleep 0.5
@@ -173,4 +215,5 @@ desktop_scenario_unplug() {
   tb=""
   [ "$rc" -eq 0 ] || fail "exit status $rc after the unplug"
   inhibitor_now "$1" "active released"
+  [ -s "$work/Macro_EN.unsaved.dat" ] || fail "the recording was not kept beside the library at the unplug"
 }

@@ -91,8 +91,9 @@ desktop_start() {
       cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
       kwin="$work/kwin_wayland"
     fi
-    # Lifts KWin's checks on its screenshot interface and its fake input.
-    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$kwin" --virtual --socket $desktop_socket --width 1280 \
+    # Lift KWin's checks on its restricted Wayland interfaces (the fake
+    # input) and on its screenshot interface.
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$kwin" --virtual --socket $desktop_socket --width 1280 \
       --height 800 >"$log" 2>&1 &
     names="org.kde.KWin org.kde.KWin.ScreenShot2"
     ;;

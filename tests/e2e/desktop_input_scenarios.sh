@@ -31,9 +31,18 @@ at_entry() {
 }
 click_entry() { desktop_click $(at_entry "$@"); }
 # hover X Y: the pointer comes to X, Y from a few pixels away, as a hand moves it.
-hover() { desktop_do "move $(($1 - 4)) $2" "move $1 $2"; sleep 0.4; }
-# open_popups: the pop-ups open now, "X Y W H" relative to the window.
-open_popups() { sleep 0.3; desktop_wayland popups; }
+hover() { desktop_do "move $(($1 - 4)) $2" "move $1 $2"; sleep 0.2; }
+# popups_now EXPECTED: the pop-ups open ("X Y W H" a line, relative to the
+# window), once they are EXPECTED or after 5 s.
+popups_now() {
+  local got
+  for _ in $(seq 1 25); do
+    got=$(desktop_wayland popups)
+    [ "$got" = "$1" ] && break
+    sleep 0.2
+  done
+  printf '%s' "$got"
+}
 apply_profile1() {
   local before
   before=$(wc -l < "$work/reports")
@@ -64,12 +73,12 @@ desktop_scenario_lists() {
   read -r x y w h < <(ui_entry 27)
   picture lists-before || true
   click_entry 27
-  list=$(open_popups)
+  list=$(popups_now "$x $((y + h)) 300 300")
   [ "$list" = "$x $((y + h)) 300 300" ] || fail "function list at [$list], not under slot 2 ($x $((y + h)))"
   hover $((wx + x + list_width / 2)) $((wy + y + h + 7 * row + row / 2)) # row 8, media keys
-  sub=$(open_popups | tail -n +2)
-  [ "$sub" = "$((x + list_width)) $((y + h - 2 * row)) 300 400" ] ||
-    fail "sub-list at [$sub], not beside the list's row 8 ($((x + list_width)) $((y + h - 2 * row)))"
+  sub="$((x + list_width)) $((y + h - 2 * row)) 300 400"
+  [ "$(popups_now "$list"$'\n'"$sub")" = "$list"$'\n'"$sub" ] ||
+    fail "sub-list at [$(popups_now x | tail -n +2)], not beside the list's row 8 ($sub)"
   # Where the compositor can show its output: the lists are drawn there.
   if picture lists-open; then
     cp "$work/lists-open.png" "$shots/${desktop_name}_lists.png"
@@ -80,8 +89,7 @@ desktop_scenario_lists() {
   fi
   hover $((wx + x + list_width + list_width / 2)) $((wy + y + h - 2 * row + 3 * sub_row + sub_row / 2))
   desktop_do press release # item 4, Volume up
-  sleep 0.3
-  [ -z "$(open_popups)" ] || fail "the lists stayed open after a choice: $(open_popups)"
+  [ -z "$(popups_now "")" ] || fail "the lists stayed open after a choice: $(popups_now "")"
   apply_profile1
   [ "$(ui_ini "$work/config.ini" Config1 K2)" = 24 ] || fail "K2 is not 24 after Volume up"
   grep -qx '07 10 03 00 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 3 did not get function 0"
@@ -100,19 +108,21 @@ desktop_scenario_warning() {
   read -r x y w h < <(ui_entry 25)
   read -r ww wh < <(identify -format '%w %h\n' "$work/skins/warning_mask.jpg")
   click_entry 25
-  warning=$(open_popups)
-  [ "${warning% * *}" = "$x $((y + h))" ] || fail "warning at [$warning], not under slot 0 ($x $((y + h)))"
-  [ "${warning#* * }" = "$ww $wh" ] || fail "warning of [${warning#* * }], not the mask's $ww $wh"
+  warning=$(popups_now "$x $((y + h)) $ww $wh")
+  [ "$warning" = "$x $((y + h)) $ww $wh" ] ||
+    fail "warning at [$warning], not under slot 0 with the mask's size ($x $((y + h)) $ww $wh)"
   desktop_key $key_esc
-  [ -z "$(open_popups)" ] || fail "Escape left the warning open or opened the list: $(open_popups)"
+  popups_now "" >/dev/null
+  sleep 0.3 # a list opened by mistake would show now
+  [ -z "$(desktop_wayland popups)" ] || fail "Escape left the warning open or opened the list: $(desktop_wayland popups)"
   click_entry 25
-  [ "$(open_popups)" = "$warning" ] || fail "the warning did not come back: [$(open_popups)]"
+  [ "$(popups_now "$warning")" = "$warning" ] || fail "the warning did not come back: [$(desktop_wayland popups)]"
   desktop_key $key_enter
-  [ "$(open_popups)" = "$x $((y + h)) 300 300" ] || fail "Enter did not open the list under slot 0: [$(open_popups)]"
+  [ "$(popups_now "$x $((y + h)) 300 300")" = "$x $((y + h)) 300 300" ] ||
+    fail "Enter did not open the list under slot 0: [$(desktop_wayland popups)]"
   hover $((wx + x + list_width / 2)) $((wy + y + h + row + row / 2))
   desktop_do press release
-  sleep 0.3
-  [ -z "$(open_popups)" ] || fail "the list stayed open after a choice"
+  [ -z "$(popups_now "")" ] || fail "the list stayed open after a choice"
   apply_profile1
   [ "$(ui_ini "$work/config.ini" Config1 K0)" = 2 ] || fail "K0 is not 2 after Enter and row 2"
   [ "$(ui_ini "$work/config.ini" Config1 K1)" = 1 ] || fail "K1 is not 1 after Enter and row 2"
@@ -163,8 +173,8 @@ desktop_scenario_recording() {
   before=$(ui_ini "$library" Macros macroNum)
   start_recording 1
   for chord in $kept; do
-    for k in ${chord//+/ }; do desktop_do "keydown $k"; sleep 0.2; done
-    for k in $(tr '+' '\n' <<<"$chord" | tac); do desktop_do "keyup $k"; sleep 0.2; done
+    for k in ${chord//+/ }; do desktop_do "keydown $k"; sleep 0.1; done
+    for k in $(tr '+' '\n' <<<"$chord" | tac); do desktop_do "keyup $k"; sleep 0.1; done
   done
   desktop_key $key_a
   kill -0 "$(cat "$work/reports.pid")" || fail "the program ended during the recording"

@@ -10,13 +10,15 @@
 key_esc=1 key_enter=28 key_a=30 key_k=37 key_ctrl=29 key_tab=15 key_alt=56 key_super=125 key_f4=62
 
 # desktop_input_launch DESKTOP: the program from config.ini as shipped, as
-# the desktop DESKTOP (XDG_CURRENT_DESKTOP) runs it, its Wayland log on;
+# the desktop DESKTOP (XDG_CURRENT_DESKTOP) runs it, its Wayland log and the
+# recording's info messages on;
 # finds the window's origin (wx, wy).
 desktop_input_launch() {
   cp "$run_dir/config.ini" "$work/config.ini"
   # No recording kept from an earlier step to offer (a question at start).
   rm -f "$work/Macro_EN.unsaved.dat"
-  desktop_start_vornel "$helper" XDG_CURRENT_DESKTOP="$1" WAYLAND_DEBUG=client
+  desktop_start_vornel "$helper" XDG_CURRENT_DESKTOP="$1" WAYLAND_DEBUG=client \
+    QT_LOGGING_RULES="vornel.macros.info=true"
   [ "$(wc -l < "$work/reports")" -eq 13 ] || fail "expected 13 reports at start"
   desktop_window_origin
   ui_use_layout 1
@@ -159,6 +161,8 @@ start_recording() {
   sleep 0.5
   [ "$(inhibitor_count)" = "$1" ] || fail "the recording asked for $(inhibitor_count) inhibitors, not $1"
   inhibitor_now "$1" "active held"
+  [ "$(grep -c 'vornel.macros: recording: the compositor hands its shortcuts to the window' "$work/vornel.out")" = "$1" ] ||
+    fail "the program did not log the compositor's grant"
 }
 
 # desktop_scenario_recording KEPT RECORDED: a recording takes the keys the

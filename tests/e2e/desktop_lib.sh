@@ -237,7 +237,8 @@ desktop_input_stop() {
 
 # desktop_wayland NAME...: what the program's Wayland log (WAYLAND_DEBUG=client
 # in $work/vornel.out) says so far, for each NAME:
-#   pointer    "X Y": where on its surface the pointer last entered or moved
+#   pointer    "X Y": where on the main window (its first toplevel) the
+#              pointer last entered or moved; nothing when it is elsewhere
 #   popups     one "X Y W H" a line for each pop-up open now (configured by
 #              the compositor, not destroyed), relative to the toplevel
 #              window's origin, oldest first
@@ -249,14 +250,22 @@ import re, sys
 path, wants = sys.argv[1], sys.argv[2:]
 line_re = re.compile(r'^\[\s*[0-9.]+\]\s+(->\s+)?([a-z_0-9]+)@(\d+)\.([a-z_]+)\((.*)\)\s*$')
 pointer, parent, popup_of, geometry, popups, inhib = None, {}, {}, {}, {}, {}
+wl_surface_of, main_surface, entered = {}, None, None
 for line in open(path, errors="replace"):
     m = line_re.match(line.strip())
     if not m:
         continue
     request, iface, oid, name, args = bool(m.group(1)), m.group(2), m.group(3), m.group(4), m.group(5)
     key = f"{iface}@{oid}"
-    if iface == "wl_pointer" and name in ("enter", "motion") and not request:
+    if iface == "xdg_wm_base" and name == "get_xdg_surface" and request:
+        new, surf = re.findall(r'([a-z_0-9]+@\d+)', args)[:2]
+        wl_surface_of[new] = surf
+    elif iface == "xdg_surface" and name == "get_toplevel" and request and main_surface is None:
+        main_surface = wl_surface_of.get(key)   # the first toplevel: the main window
+    elif iface == "wl_pointer" and name in ("enter", "motion") and not request:
         f = args.split(", ")
+        if name == "enter":
+            entered = f[1]
         pointer = (float(f[-2]), float(f[-1]))
     elif iface == "xdg_surface" and name == "get_popup" and request:
         f = re.findall(r'([a-z_0-9]+@\d+)', args)
@@ -286,7 +295,7 @@ def origin(surface):
     px, py = origin(parent[surface])
     return (px + popups[popup][0], py + popups[popup][1])
 for want in wants:
-    if want == "pointer" and pointer:
+    if want == "pointer" and pointer and entered == main_surface:
         print(f"{pointer[0]:g} {pointer[1]:g}")
     elif want == "popups":
         for popup, (x, y, w, h) in popups.items():
@@ -306,6 +315,6 @@ desktop_window_origin() {
   desktop_do "move 630 390" "move 640 400"
   sleep 0.5
   read -r sx sy < <(desktop_wayland pointer)
-  [ -n "${sx:-}" ] || fail "the pointer over the output's middle did not reach the program's window"
+  [ -n "${sx:-}" ] || fail "the pointer over the output's middle did not reach the program's main window"
   wx=$((640 - ${sx%.*})) wy=$((400 - ${sy%.*}))
 }

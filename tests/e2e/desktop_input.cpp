@@ -63,7 +63,8 @@ public:
         QDBusReply<QDBusObjectPath> session = desktop.call("CreateSession");
         if (!session.isValid())
             return "RemoteDesktop.CreateSession: " + session.error().message().toStdString();
-        session_ = std::make_unique<QDBusInterface>("org.gnome.Mutter.RemoteDesktop", session.value().path(),
+        session_ = std::make_unique<QDBusInterface>("org.gnome.Mutter.RemoteDesktop",
+                                                    session.value().path(),
                                                     "org.gnome.Mutter.RemoteDesktop.Session", bus);
         const QString id = session_->property("SessionId").toString();
         if (id.isEmpty())
@@ -77,7 +78,8 @@ public:
         QDBusInterface castCalls("org.gnome.Mutter.ScreenCast", castSession.value().path(),
                                  "org.gnome.Mutter.ScreenCast.Session", bus);
         // An empty connector: the primary monitor.
-        QDBusReply<QDBusObjectPath> stream = castCalls.call("RecordMonitor", QString(), QVariantMap{});
+        QDBusReply<QDBusObjectPath> stream =
+            castCalls.call("RecordMonitor", QString(), QVariantMap{});
         if (!stream.isValid())
             return "ScreenCast.RecordMonitor: " + stream.error().message().toStdString();
         stream_ = stream.value().path();
@@ -121,9 +123,11 @@ public:
             return "no Wayland display";
         wl_registry* registry = wl_display_get_registry(display_);
         static const wl_registry_listener listener = {
-            [](void* data, wl_registry* reg, uint32_t name, const char* interface, uint32_t version) {
+            [](void* data, wl_registry* reg, uint32_t name, const char* interface,
+               uint32_t version) {
                 auto* self = static_cast<KWin*>(data);
-                if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4)
+                if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 &&
+                    version >= 4)
                     self->input_ = static_cast<org_kde_kwin_fake_input*>(
                         wl_registry_bind(reg, name, &org_kde_kwin_fake_input_interface, 4));
             },
@@ -132,7 +136,8 @@ public:
         wl_display_roundtrip(display_);
         if (!input_)
             return "the compositor offers no org_kde_kwin_fake_input of version 4";
-        org_kde_kwin_fake_input_authenticate(input_, "vornel tests", "end-to-end tests of the program");
+        org_kde_kwin_fake_input_authenticate(input_, "vornel tests",
+                                             "end-to-end tests of the program");
         return Sync();
     }
     ~KWin() override {
@@ -142,7 +147,8 @@ public:
             wl_display_disconnect(display_);
     }
     std::string Move(double x, double y) override {
-        org_kde_kwin_fake_input_pointer_motion_absolute(input_, wl_fixed_from_double(x), wl_fixed_from_double(y));
+        org_kde_kwin_fake_input_pointer_motion_absolute(input_, wl_fixed_from_double(x),
+                                                        wl_fixed_from_double(y));
         return Sync();
     }
     std::string Button(bool down) override {
@@ -159,13 +165,14 @@ public:
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0)
             return "no pipe";
-        QDBusInterface shots("org.kde.KWin.ScreenShot2", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-                             QDBusConnection::sessionBus());
+        QDBusInterface shots("org.kde.KWin.ScreenShot2", "/org/kde/KWin/ScreenShot2",
+                             "org.kde.KWin.ScreenShot2", QDBusConnection::sessionBus());
         QDBusMessage reply;
         {
             QDBusUnixFileDescriptor writeEnd(ends[1]);
             close(ends[1]);
-            reply = shots.call("CaptureArea", 0, 0, 1280u, 800u, QVariantMap{}, QVariant::fromValue(writeEnd));
+            reply = shots.call("CaptureArea", 0, 0, 1280u, 800u, QVariantMap{},
+                               QVariant::fromValue(writeEnd));
         }
         if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty()) {
             close(ends[0]);
@@ -178,7 +185,8 @@ public:
         QByteArray pixels(static_cast<qsizetype>(stride) * height, Qt::Uninitialized);
         qsizetype got = 0;
         while (got < pixels.size()) {
-            const ssize_t n = read(ends[0], pixels.data() + got, static_cast<size_t>(pixels.size() - got));
+            const ssize_t n =
+                read(ends[0], pixels.data() + got, static_cast<size_t>(pixels.size() - got));
             if (n <= 0)
                 break;
             got += n;
@@ -186,7 +194,8 @@ public:
         close(ends[0]);
         if (width <= 0 || height <= 0 || got != pixels.size())
             return "a short picture (" + std::to_string(got) + " bytes)";
-        QImage image(reinterpret_cast<const uchar*>(pixels.constData()), width, height, stride, format);
+        QImage image(reinterpret_cast<const uchar*>(pixels.constData()), width, height, stride,
+                     format);
         if (!image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(file), "PNG"))
             return "cannot write " + file;
         return {};

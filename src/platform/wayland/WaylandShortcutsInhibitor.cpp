@@ -44,9 +44,12 @@ protected:
     }
 };
 
-WaylandShortcutsInhibitor::WaylandShortcutsInhibitor() : manager_(std::make_unique<InhibitManager>()) {}
+WaylandShortcutsInhibitor::WaylandShortcutsInhibitor()
+    : manager_(std::make_unique<InhibitManager>()) {}
 
-WaylandShortcutsInhibitor::~WaylandShortcutsInhibitor() { Release(); }
+WaylandShortcutsInhibitor::~WaylandShortcutsInhibitor() {
+    Release();
+}
 
 bool WaylandShortcutsInhibitor::Inhibit(QWindow& window) {
     Release();
@@ -71,6 +74,7 @@ void WaylandShortcutsInhibitor::Release() {
 }
 
 // The module's one entry, looked up by LoadWaylandShortcutsInhibitor.
-extern "C" __attribute__((visibility("default"))) ShortcutsInhibitor* VornelCreateShortcutsInhibitor() {
+extern "C" __attribute__((visibility("default"))) ShortcutsInhibitor*
+VornelCreateShortcutsInhibitor() {
     return new WaylandShortcutsInhibitor();
 }

@@ -102,6 +102,27 @@ desktop_scenario_lists() {
   [ "$(tail -n 1 "$work/reports")" = "07 17 00 E9 00 00 00 00" ] || fail "no Volume up report on button 3"
 }
 
+# The press-and-hold gesture: the button goes down on slot 3 and stays
+# down, the list opens under the slot, the pointer moves down into it and
+# the button comes up on row 6 (the compositor keeps the pointer with the
+# window that got the press), which chooses that row.
+desktop_scenario_drag() {
+  local x y w h list
+  read -r x y w h < <(ui_entry 28)
+  desktop_do "move $((wx + x + w / 2)) $((wy + y + h / 2))"
+  sleep 0.2
+  desktop_do press
+  list=$(popups_now "$x $((y + h)) 300 300")
+  [ "$list" = "$x $((y + h)) 300 300" ] || fail "held press: function list at [$list], not under slot 3"
+  hover $((wx + x + list_width / 2)) $((wy + y + h + row + row / 2))
+  hover $((wx + x + list_width / 2)) $((wy + y + h + 5 * row + row / 2))
+  desktop_do release
+  [ -z "$(popups_now "")" ] || fail "the list stayed open after the held press's release"
+  apply_profile1
+  [ "$(ui_ini "$work/config.ini" Config1 K3)" = 6 ] || fail "K3 is not 6 after the release on row 6"
+  grep -qx '07 10 05 06 00 00 00 00' <(tail -n 13 "$work/reports") || fail "button 5 did not get function 6"
+}
+
 # Slot 0 holds the only left button: the warning opens under its area and
 # takes the keys; Escape ends it with no list; Enter opens the list there,
 # and its row 2 gives the left button to slot 1.

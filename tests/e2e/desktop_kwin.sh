@@ -8,7 +8,8 @@
 # Then input at the desk through KWin's fake input protocol
 # (desktop_input_scenarios.sh), pictures through ScreenShot2: the function
 # list and its sub-list open where they belong and are drawn there, and a
-# choice reaches the mouse; the warning answers Escape and Enter; a
+# choice reaches the mouse, also by a press held from the slot and let go
+# on a row; the warning answers Escape and Enter; a
 # recording gets the shortcuts (the inhibitor active) and records Meta,
 # Alt+Tab and Alt+F4; the inhibitor is released by Stop, by an unplug and by
 # the close entry; outside a recording KWin keeps Alt+F4.
@@ -56,6 +57,7 @@ desktop_input_start kwin "$input_tool"
 reports="$work/reports"
 desktop_input_launch KDE
 desktop_scenario_lists
+desktop_scenario_drag
 desktop_scenario_warning
 desktop_scenario_recording "$key_super $key_alt+$key_tab $key_alt+$key_f4" \
   "91:1 91:2 164:1 9:1 9:2 164:2 164:1 115:1 115:2 164:2 65:1 65:2 "
@@ -70,5 +72,5 @@ kill -TERM "$(cat "$work/reports.pid")"
 desktop_wait_end "SIGTERM after Alt+F4"
 
 echo "ok: on KWin: 13 reports; KWin's device tree without a pointer changed nothing and kept nothing; SIGTERM sent the exit notice last;" \
-  "with fake input: the lists where they belong and drawn there, Volume up sent; the warning's Escape and Enter;" \
+  "with fake input: the lists where they belong and drawn there, Volume up sent, a held press chose its row; the warning's Escape and Enter;" \
   "Meta, Alt+Tab, Alt+F4 recorded with the inhibitor active; released by Stop, the unplug and the close entry; Alt+F4 kept by KWin outside a recording"

@@ -8,7 +8,8 @@
 #   (vornel --quit) and unplugging the mouse;
 #   then input at the desk through mutter's RemoteDesktop session
 #   (desktop_input_scenarios.sh): the function list and its sub-list open
-#   where they belong and a choice reaches the mouse; the warning answers
+#   where they belong and a choice reaches the mouse, also by a press held
+#   from the slot and let go on a row; the warning answers
 #   Escape and Enter; a recording gets the shortcuts (the inhibitor active)
 #   and records Super, Alt+Tab and Alt+F4; the inhibitor is released by
 #   Stop, by an unplug and by the close entry; outside a recording mutter
@@ -86,6 +87,7 @@ desktop_input_start mutter "$input_tool"
 reports="$work/reports"
 desktop_input_launch GNOME
 desktop_scenario_lists
+desktop_scenario_drag
 desktop_scenario_warning
 desktop_scenario_recording "$key_super $key_alt+$key_tab $key_alt+$key_f4" \
   "91:1 91:2 164:1 9:1 9:2 164:2 164:1 115:1 115:2 164:2 65:1 65:2 "
@@ -100,5 +102,5 @@ kill -TERM "$(cat "$work/reports.pid")"
 desktop_wait_end "SIGTERM after Alt+F4"
 
 echo "ok: on mutter with dconf: 13 reports at each start, speed 0.4 while running, the user's 0.33 back after SIGTERM, Exit Driver and the unplug;" \
-  "with RemoteDesktop input: the lists where they belong, Volume up sent; the warning's Escape and Enter;" \
+  "with RemoteDesktop input: the lists where they belong, Volume up sent, a held press chose its row; the warning's Escape and Enter;" \
   "Super, Alt+Tab, Alt+F4 recorded with the inhibitor active; released by Stop, the unplug and the close entry; Alt+F4 kept by mutter outside a recording"

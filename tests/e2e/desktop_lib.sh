@@ -91,8 +91,9 @@ desktop_start() {
       cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
       kwin="$work/kwin_wayland"
     fi
-    # Lifts KWin's checks on its screenshot interface and its fake input.
-    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$kwin" --virtual --socket $desktop_socket --width 1280 \
+    # Lift KWin's checks on its restricted Wayland interfaces (the fake
+    # input) and on its screenshot interface.
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$kwin" --virtual --socket $desktop_socket --width 1280 \
       --height 800 >"$log" 2>&1 &
     names="org.kde.KWin org.kde.KWin.ScreenShot2"
     ;;
@@ -128,11 +129,17 @@ desktop_stop() {
   desktop_pid=""
 }
 
-# For the EXIT trap: the program first, then the compositor, then the folders.
+# For the EXIT trap: the program first, then the input tool, the compositor,
+# PipeWire, then the folders.
 desktop_cleanup() {
   if [ -n "${work:-}" ] && [ -s "$work/reports.pid" ]; then kill "$(cat "$work/reports.pid")" 2>/dev/null || true; fi
   wait "${tb:-}" 2>/dev/null || true
+  desktop_input_stop
   desktop_stop
+  if [ -n "$desktop_pipewire_pid" ]; then
+    kill "$desktop_pipewire_pid" 2>/dev/null || true
+    wait "$desktop_pipewire_pid" 2>/dev/null || true
+  fi
   device_cleanup
 }
 
@@ -164,4 +171,150 @@ desktop_wait_end() {
   tb=""
   [ "$rc" -eq 0 ] || fail "exit status $rc after $1"
   [ "$(tail -n 1 "$work/reports")" = "$device_exit_notice" ] || fail "no exit notice last after $1"
+}
+
+# Input at the desk, for the compositors that take it from a client: the
+# tool desktop_input (mutter's RemoteDesktop, KWin's fake input) reads its
+# commands from $work/input and answers each in $work/input.out.
+desktop_input_pid=""
+desktop_pipewire_pid=""
+
+# desktop_input_start NAME TOOL: the tool for compositor NAME (mutter or
+# kwin), its session open. mutter's RemoteDesktop needs a ScreenCast stream
+# for absolute motion, and that a PipeWire daemon, which starts first.
+desktop_input_start() {
+  local name=$1 tool=$2
+  if [ "$name" = mutter ] && [ -z "$desktop_pipewire_pid" ]; then
+    pipewire >"$work/pipewire.log" 2>&1 &
+    desktop_pipewire_pid=$!
+    for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
+    [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || fail "PipeWire did not start: $(cat "$work/pipewire.log")"
+  fi
+  rm -f "$work/input" "$work/input.out"
+  mkfifo "$work/input"
+  WAYLAND_DISPLAY=$desktop_socket "$tool" "$name" <"$work/input" >"$work/input.out" 2>"$work/input.err" &
+  desktop_input_pid=$!
+  exec 7>"$work/input"
+  for _ in $(seq 1 100); do
+    grep -q '^ready$' "$work/input.out" 2>/dev/null && break
+    grep -q '^error' "$work/input.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q '^ready$' "$work/input.out" || fail "no input session on $name: $(cat "$work/input.out" "$work/input.err")"
+  # mutter adds the session's pointer and keyboard to its seat at their
+  # first event, and a key that adds the keyboard reaches no client: both
+  # are used once now (a corner, a Shift), before any client needs them.
+  desktop_do "move 0 0" "key 42"
+  sleep 0.5
+}
+
+# desktop_do COMMAND...: each command to the input tool in turn; waits for
+# its answer, fails on an error.
+desktop_do() {
+  local cmd n
+  for cmd in "$@"; do
+    n=$(grep -c '' "$work/input.out")
+    echo "$cmd" >&7
+    for _ in $(seq 1 100); do
+      [ "$(grep -c '' "$work/input.out")" -gt "$n" ] && break
+      sleep 0.05
+    done
+    [ "$(tail -n 1 "$work/input.out")" = "done $cmd" ] || fail "input \"$cmd\": $(tail -n 1 "$work/input.out")"
+  done
+}
+
+# desktop_click X Y: a left click at X, Y of the output; desktop_key CODE...:
+# a press and release of each evdev key code in turn.
+desktop_click() { desktop_do "move $1 $2"; sleep 0.2; desktop_do press release; sleep 0.3; }
+desktop_key() { local k; for k in "$@"; do desktop_do "key $k"; sleep 0.2; done; }
+
+desktop_input_stop() {
+  [ -n "$desktop_input_pid" ] || return 0
+  exec 7>&-
+  wait "$desktop_input_pid" 2>/dev/null || true
+  desktop_input_pid=""
+}
+
+# desktop_wayland NAME...: what the program's Wayland log (WAYLAND_DEBUG=client
+# in $work/vornel.out) says so far, for each NAME:
+#   pointer    "X Y": where on the main window (its first toplevel) the
+#              pointer last entered or moved; nothing when it is elsewhere
+#   popups     one "X Y W H" a line for each pop-up open now (configured by
+#              the compositor, not destroyed), relative to the toplevel
+#              window's origin, oldest first
+#   inhibitors one "ID active|inactive held|released" a line per shortcuts
+#              inhibitor the program asked for
+desktop_wayland() {
+  python3 - "$work/vornel.out" "$@" <<'PY'
+import re, sys
+path, wants = sys.argv[1], sys.argv[2:]
+line_re = re.compile(r'^\[\s*[0-9.]+\]\s+(->\s+)?([a-z_0-9]+)@(\d+)\.([a-z_]+)\((.*)\)\s*$')
+pointer, parent, popup_of, geometry, popups, inhib = None, {}, {}, {}, {}, {}
+wl_surface_of, main_surface, entered = {}, None, None
+for line in open(path, errors="replace"):
+    m = line_re.match(line.strip())
+    if not m:
+        continue
+    request, iface, oid, name, args = bool(m.group(1)), m.group(2), m.group(3), m.group(4), m.group(5)
+    key = f"{iface}@{oid}"
+    if iface == "xdg_wm_base" and name == "get_xdg_surface" and request:
+        new, surf = re.findall(r'([a-z_0-9]+@\d+)', args)[:2]
+        wl_surface_of[new] = surf
+    elif iface == "xdg_surface" and name == "get_toplevel" and request and main_surface is None:
+        main_surface = wl_surface_of.get(key)   # the first toplevel: the main window
+    elif iface == "wl_pointer" and name in ("enter", "motion") and not request:
+        f = args.split(", ")
+        if name == "enter":
+            entered = f[1]
+        pointer = (float(f[-2]), float(f[-1]))
+    elif iface == "xdg_surface" and name == "get_popup" and request:
+        f = re.findall(r'([a-z_0-9]+@\d+)', args)
+        popup, par = f[0], f[1]
+        popup_of[popup] = key          # the pop-up's own xdg_surface
+        parent[key] = par              # that surface's parent xdg_surface
+        popups.pop(popup, None)
+    elif iface == "xdg_popup" and name == "configure" and not request:
+        popups[key] = tuple(int(v) for v in args.split(", "))
+    elif iface == "xdg_popup" and name == "destroy" and request:
+        popups.pop(key, None)
+    elif iface == "zwp_keyboard_shortcuts_inhibit_manager_v1" and name == "inhibit_shortcuts" and request:
+        new = re.findall(r'zwp_keyboard_shortcuts_inhibitor_v1@\d+', args)[0]
+        inhib[f"{new}#{len(inhib)}"] = ["inactive", "held"]
+    elif iface == "zwp_keyboard_shortcuts_inhibitor_v1":
+        mine = [k for k in inhib if k.split("#")[0] == key]
+        if mine:
+            state = inhib[mine[-1]]
+            if name == "active" and not request: state[0] = "active"
+            if name == "destroy" and request: state[1] = "released"
+by_surface = {s: p for p, s in popup_of.items()}
+def origin(surface):
+    # a toplevel's surface is the origin; a pop-up's is its parent's plus its offset
+    popup = by_surface.get(surface)
+    if popup is None or popup not in popups:
+        return (0, 0)
+    px, py = origin(parent[surface])
+    return (px + popups[popup][0], py + popups[popup][1])
+for want in wants:
+    if want == "pointer" and pointer and entered == main_surface:
+        print(f"{pointer[0]:g} {pointer[1]:g}")
+    elif want == "popups":
+        for popup, (x, y, w, h) in popups.items():
+            px, py = origin(parent[popup_of[popup]])
+            print(px + x, py + y, w, h)
+    elif want == "inhibitors":
+        for k, (a, r) in inhib.items():
+            print(k.split("#")[0].split("@")[1], a, r)
+PY
+}
+
+# desktop_window_origin: the pointer onto the middle of the output, over the
+# program's window; where it lands on the window's surface gives the
+# window's origin on the output: sets wx, wy.
+desktop_window_origin() {
+  local sx sy
+  desktop_do "move 630 390" "move 640 400"
+  sleep 0.5
+  read -r sx sy < <(desktop_wayland pointer)
+  [ -n "${sx:-}" ] || fail "the pointer over the output's middle did not reach the program's main window"
+  wx=$((640 - ${sx%.*})) wy=$((400 - ${sy%.*}))
 }

@@ -5,14 +5,25 @@
 #   the profile's thirteen reports reach the mouse; its DPI_SPEED 7 makes the
 #   GNOME speed 0.4 while the program runs (the user's 0.33 kept meanwhile),
 #   and the user's 0.33 is back after each end: SIGTERM, Exit Driver
-#   (vornel --quit) and unplugging the mouse.
-# Usage: desktop_mutter.sh RUN_DIR TESTBED_HELPER
+#   (vornel --quit) and unplugging the mouse;
+#   then input at the desk through mutter's RemoteDesktop session
+#   (desktop_input_scenarios.sh): the function list and its sub-list open
+#   where they belong and a choice reaches the mouse, also by a press held
+#   from the slot and let go on a row; the warning answers
+#   Escape and Enter; a recording gets the shortcuts (the inhibitor active)
+#   and records Super, Alt+Tab and Alt+F4; the inhibitor is released by
+#   Stop, by an unplug and by the close entry; outside a recording mutter
+#   keeps Alt+F4 (it closes the window).
+# Usage: desktop_mutter.sh RUN_DIR TESTBED_HELPER INPUT_TOOL SHOTS
 # Exits 77 (skipped) when mutter, GSettings' tools or dconf are missing.
 set -euo pipefail
-run_dir=$1 helper=$(realpath "$2")
+run_dir=$1 helper=$(realpath "$2") input_tool=$(realpath "$3") shots=$4 desktop_name=mutter
 . "$(dirname "$0")/desktop_lib.sh"
 desktop_private_session mutter "$0" "$@"
 . "$(dirname "$0")/device_lib.sh"
+. "$(dirname "$0")/ui_lib.sh"
+. "$(dirname "$0")/desktop_input_scenarios.sh"
+mkdir -p "$shots"
 
 device_prepare "$run_dir"
 trap desktop_cleanup EXIT
@@ -71,4 +82,25 @@ tb=""
 [ "$rc" -eq 0 ] || fail "exit status $rc after the unplug"
 ended unplug
 
-echo "ok: on mutter with dconf: 13 reports at each start, speed 0.4 while running, the user's 0.33 back after SIGTERM, Exit Driver and the unplug"
+
+desktop_input_start mutter "$input_tool"
+reports="$work/reports"
+desktop_input_launch GNOME
+desktop_scenario_lists
+desktop_scenario_drag
+desktop_scenario_warning
+desktop_scenario_recording "$key_super $key_alt+$key_tab $key_alt+$key_f4" \
+  "91:1 91:2 164:1 9:1 9:2 164:2 164:1 115:1 115:2 164:2 65:1 65:2 "
+desktop_scenario_unplug 2
+desktop_input_launch GNOME
+desktop_scenario_hidden 1
+kill -TERM "$(cat "$work/reports.pid")"
+desktop_wait_end "SIGTERM after the close entry"
+desktop_input_launch GNOME
+desktop_scenario_kept
+kill -TERM "$(cat "$work/reports.pid")"
+desktop_wait_end "SIGTERM after Alt+F4"
+
+echo "ok: on mutter with dconf: 13 reports at each start, speed 0.4 while running, the user's 0.33 back after SIGTERM, Exit Driver and the unplug;" \
+  "with RemoteDesktop input: the lists where they belong, Volume up sent, a held press chose its row; the warning's Escape and Enter;" \
+  "Super, Alt+Tab, Alt+F4 recorded with the inhibitor active; released by Stop, the unplug and the close entry; Alt+F4 kept by mutter outside a recording"

@@ -3,8 +3,8 @@
 
 #include "platform/ShortcutsInhibitor.h"
 
-struct zwp_keyboard_shortcuts_inhibitor_v1;
 class InhibitManager;
+class Inhibitor;
 
 // The compositor's zwp_keyboard_shortcuts_inhibit_manager_v1, bound on the
 // program's own Wayland connection. Only for a native Wayland client.
@@ -22,5 +22,5 @@ public:
 
 private:
     std::unique_ptr<InhibitManager> manager_;
-    zwp_keyboard_shortcuts_inhibitor_v1* inhibitor_ = nullptr;
+    std::unique_ptr<Inhibitor> inhibitor_;
 };

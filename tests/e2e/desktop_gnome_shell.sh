@@ -84,16 +84,7 @@ convert "$work/tray.png" -crop 1280x32+0+0 +repage "$shots/gnome_shell_panel.png
 shell_eval 'Main.layoutManager.panelBox.hide(); true' >/dev/null
 # The window maps; the kept pixels are drawn and the cut-away ones show the
 # desktop.
-wayland_find_window
-cp "$work/main.png" "$shots/gnome_shell_main.png"
-convert "$work/main.png" -crop "${mw}x${mh}+${wx}+${wy}" +repage "$work/window.png"
-colours=$(identify -format '%k' "$work/window.png")
-[ "$colours" -gt 500 ] || fail "the main page is not drawn ($colours colours)"
-convert "$work/window.png" -fill black -opaque white -fill white -opaque "$wayland_background" \
-  -fill black +opaque white "$work/through.png"
-differ=$(compare -metric AE "$work/cut.png" "$work/through.png" null: 2>&1 || true)
-[ "$differ" = 0 ] || fail "$differ pixels differ between the mask's cut and where the desktop shows"
-cut=$(convert "$work/cut.png" -format '%[fx:round(mean*w*h)]' info:)
+wayland_check_shape "$shots/gnome_shell_main.png"
 
 # The tray: the watcher lists an item owned by the program.
 program=$(cat "$work/reports.pid")

@@ -26,13 +26,7 @@ mkdir -p "$shots"
 
 device_prepare "$run_dir"
 trap desktop_cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
-  [ -s "$work/vornel.out" ] && { echo "program output:"; tail -n 40 "$work/vornel.out"; }
-  [ -s "$work/desktop.log" ] && { echo "KWin log (end):"; tail -n 20 "$work/desktop.log"; }
-  exit 1
-}
+fail() { desktop_fail "$@"; }
 device_start_config "$run_dir" "$work/config.ini"
 desktop_start kwin
 

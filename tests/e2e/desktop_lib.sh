@@ -129,6 +129,16 @@ desktop_stop() {
   desktop_pid=""
 }
 
+# desktop_fail MESSAGE: the test's end on a fault, with the reports, the
+# program's output and the end of the compositor's log ($desktop_name).
+desktop_fail() {
+  echo "FAIL: $*"
+  [ -f "$work/reports" ] && { echo "reports:"; cat "$work/reports"; }
+  [ -s "$work/vornel.out" ] && { echo "program output:"; tail -n 40 "$work/vornel.out"; }
+  [ -s "$work/desktop.log" ] && { echo "$desktop_name log (end):"; tail -n 20 "$work/desktop.log"; }
+  exit 1
+}
+
 # For the EXIT trap: the program first, then the input tool, the compositor,
 # PipeWire, then the folders.
 desktop_cleanup() {

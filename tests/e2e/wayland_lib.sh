@@ -86,6 +86,25 @@ wayland_find_window() {
     fail "no window of the mask's size on the output (${sw}x${sh}, mask ${kw}x${kh})"
   wx=$((sx - kx)) wy=$((sy - ky))
 }
+# wayland_check_shape SHOT: the main window is found on the output (copied to
+# SHOT), its page is drawn, and the desktop shows through exactly the pixels
+# its mask cuts away. Sets cut (their number).
+wayland_check_shape() {
+  wayland_find_window
+  cp "$work/main.png" "$1"
+  convert "$work/main.png" -crop "${mw}x${mh}+${wx}+${wy}" +repage "$work/window.png"
+  # A drawn page has many colours; a blank or black window has one or two.
+  local colours differ
+  colours=$(identify -format '%k' "$work/window.png")
+  [ "$colours" -gt 500 ] || fail "the main page is not drawn ($colours colours)"
+  # Where the desktop shows through: white; elsewhere black. It must match the cut.
+  convert "$work/window.png" -fill black -opaque white -fill white -opaque "$wayland_background" \
+    -fill black +opaque white "$work/through.png"
+  differ=$(compare -metric AE "$work/cut.png" "$work/through.png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || fail "$differ pixels differ between the mask's cut and where the desktop shows"
+  cut=$(convert "$work/cut.png" -format '%[fx:round(mean*w*h)]' info:)
+  [ "$cut" -gt 0 ] || fail "the mask cuts nothing away"
+}
 # _wayland_box IMAGE COLOUR: "w h x y" of what is not COLOUR (1-pixel border added).
 _wayland_box() {
   convert "$1" -bordercolor "$2" -border 1 -format '%@\n' info: |

@@ -44,19 +44,7 @@ headless)
   wayland_start_weston headless
   wayland_start_vornel "$helper"
   [ "$(cat "$work/reports" 2>/dev/null)" = "$device_start_reports" ] || fail "not the profile's thirteen reports"
-  wayland_find_window
-  cp "$work/main.png" "$shots/wayland_main.png"
-  convert "$work/main.png" -crop "${mw}x${mh}+${wx}+${wy}" +repage "$work/window.png"
-  # A drawn page has many colours; a blank or black window has one or two.
-  colours=$(identify -format '%k' "$work/window.png")
-  [ "$colours" -gt 500 ] || fail "the main page is not drawn ($colours colours)"
-  # Where the desktop shows through: white; elsewhere black. It must match the cut.
-  convert "$work/window.png" -fill black -opaque white -fill white -opaque "$wayland_background" \
-    -fill black +opaque white "$work/through.png"
-  differ=$(compare -metric AE "$work/cut.png" "$work/through.png" null: 2>&1 || true)
-  [ "$differ" = 0 ] || fail "$differ pixels differ between the mask's cut and where the desktop shows"
-  cut=$(convert "$work/cut.png" -format '%[fx:round(mean*w*h)]' info:)
-  [ "$cut" -gt 0 ] || fail "the mask cuts nothing away"
+  wayland_check_shape "$shots/wayland_main.png"
   ui_end_vornel
   [ "$(tail -n 1 "$work/reports")" = "$device_exit_notice" ] || fail "no exit notice at the end"
   [ "$(wc -l < "$work/reports")" -eq 14 ] || fail "reports besides the exit notice after SIGTERM"
